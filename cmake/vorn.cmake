@@ -1,0 +1,19 @@
+# vorn_library(NAME [DEPS libs...] [SOURCES extra...]): a static library of
+# every .cpp in the calling folder (and in subfolders named in SUBDIRS).
+function(vorn_library name)
+  cmake_parse_arguments(A "" "" "DEPS;SUBDIRS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${A_SUBDIRS})
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND srcs ${more})
+  endforeach()
+  if(NOT srcs AND NOT A_SOURCES)
+    # A subsystem with nothing written yet still links.
+    set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${empty} "")
+    list(APPEND srcs ${empty})
+  endif()
+  add_library(${name} STATIC ${srcs} ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+endfunction()

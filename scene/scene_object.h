@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "math/vec3.h"
+#include "scene/ptr_array.h"
+
+class AnimTrack;
+class Operation;
+
+struct Quad {
+    int32_t a, b, c, d;
+};
+
+// Front face: corners a, b, c run counter-clockwise as seen by the viewer.
+struct Triangle {
+    int32_t a, b, c;
+};
+
+struct TexCoord {
+    float u, v;
+};
+
+// The faces that use one vertex; sized exactly once, appends unchecked.
+struct IndexList {
+    explicit IndexList(int32_t cap) : items(std::make_unique<int32_t[]>(size_t(cap))), capacity(cap) {}
+    std::unique_ptr<int32_t[]> items;
+    int32_t count = 0;
+    int32_t capacity;
+};
+
+// One drawable thing of the scene: identity, generator operations, material,
+// transform, animation tracks, geometry lists and, once built, the renderer
+// buffers that hold the packed geometry.
+class SceneObject {
+public:
+    static constexpr int32_t kGeometryCapacity = 30000;
+    static constexpr int kTrackSlots = 7;
+
+    SceneObject();
+    ~SceneObject();
+
+    void quadsToTriangles();
+    void computeSmoothNormals();
+    std::unique_ptr<SceneObject> cloneGeometry() const;
+    void appendGeometry(SceneObject& other);  // offsets other's own triangles too
+    void release();
+
+    void build();
+    void animate(float t);
+    void draw();
+
+    uint8_t id = 0;
+    uint8_t flags = 0;
+    uint8_t auxKind = 0;
+    uint8_t auxCode = 0;
+    float auxA = 0.0f;
+    float auxB = 0.0f;
+    Vec3 auxVector{0, 0, 0};
+    Vec3 position{0, 0, 0};
+    Vec3 rotation{0, 0, 0};  // radians about x, y, z
+    Vec3 scale{1, 1, 1};
+    std::unique_ptr<AnimTrack> tracks[kTrackSlots];
+
+    int32_t positionBuffer = 0;
+    int32_t normalBuffer = 0;
+    int32_t texCoordBuffer0 = 0;
+    int32_t texCoordBuffer1 = 0;
+    int32_t indexBuffer = 0;
+
+    PtrArray<Quad> quads;
+    PtrArray<Operation> operations;
+    PtrArray<IndexList> vertexFaces;
+    PtrArray<Triangle> faces{kGeometryCapacity};
+    PtrArray<TexCoord> texCoords{kGeometryCapacity};
+    PtrArray<Vec3> vertices{kGeometryCapacity};
+    PtrArray<Vec3> normals{kGeometryCapacity};
+    PtrArray<Vec3> faceNormals{kGeometryCapacity};
+
+    uint8_t materialId = 0;
+};

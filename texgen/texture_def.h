@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "scene/operation.h"
+#include "scene/ptr_array.h"
+#include "texgen/canvas.h"
+
+// One layer of a texture: operations drawn in order into the scratch canvas,
+// then blended into the result by `blendMode` (0 replace, 1 add, 2 subtract,
+// 3 multiply, 4-7 keep the result).
+class TextureLayer {
+public:
+    void render(Canvas& target);
+
+    PtrArray<Operation> operations;
+    uint32_t blendMode = 0;
+};
+
+// One texture of the scene, filled by the loader and built at start-up.
+class TextureDef {
+public:
+    uint32_t build();  // renders the layers, uploads, returns the texture name
+
+    PtrArray<TextureLayer> layers;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t id = 0;
+    uint32_t textureHandle = 0;
+    std::unique_ptr<Canvas> canvas;
+};

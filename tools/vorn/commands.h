@@ -1,0 +1,11 @@
+#pragma once
+
+// Subcommands of the `vorn` tool. Each gets the arguments after its name
+// (argv[0] is the subcommand itself) and returns the process exit status:
+// 0 on success only.
+int runLog(int argc, char** argv);
+int runTextures(int argc, char** argv);
+int runMeshes(int argc, char** argv);
+int runFrame(int argc, char** argv);
+int runSong(int argc, char** argv);
+int runPlay(int argc, char** argv);
