@@ -1,0 +1,62 @@
+#include "app/gl_window.h"
+
+#include <cstdio>
+#include <string>
+
+GLWindowState glWindow;
+
+namespace {
+bool fail(const std::string& error) {
+    std::printf("\n");
+    std::fflush(stdout);
+    std::fprintf(stderr, "vorn-intro: %s\n", error.c_str());
+    return false;
+}
+}  // namespace
+
+bool createGLWindow(const char* title, int width, int height, int bits, bool fullscreen) {
+    glWindow.fullscreen = fullscreen;
+    std::printf("Before fullscreen");
+    if (fullscreen) platform::changeDisplayMode(width, height, bits);
+    std::printf("Before fullscreen 2:nd time");
+    if (fullscreen) platform::showCursor(false);
+    std::printf("Before adjustwind");
+    std::printf("Before createwindow");
+    std::string error;
+    if (!platform::createWindow(title, width, height, fullscreen, error)) return fail(error);
+    platform::PixelFormat format;
+    format.colourBits = bits;
+    std::printf("Before setpixel format");
+    std::printf("Before createxcontext");
+    if (!platform::createGLContext(format, error)) return fail(error);
+    std::printf("Before show window");
+    platform::showWindow();
+    std::printf("Before nothing");
+    std::fflush(stdout);
+    return true;
+}
+
+void windowProc(const platform::Message& message) {
+    using platform::MessageType;
+    switch (message.type) {
+        case MessageType::Activate: glWindow.active = message.wParam != platform::kMinimised; break;
+        case MessageType::Close: platform::postQuitMessage(0); break;
+        case MessageType::KeyDown: glWindow.keyDown[message.wParam & 0xFF] = 1; break;
+        case MessageType::KeyUp: glWindow.keyDown[message.wParam & 0xFF] = 0; break;
+        // Screen saver and monitor power-down stay off while the window runs:
+        // the platform layer suppresses them for the window's lifetime.
+        case MessageType::SysCommand:
+        case MessageType::Size:
+        case MessageType::Quit:
+        case MessageType::Other: break;
+    }
+}
+
+void destroyGLWindow() {
+    if (glWindow.fullscreen) {
+        platform::restoreDisplayMode();
+        platform::showCursor(true);
+    }
+    platform::destroyGLContext();
+    platform::destroyWindow();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The stand-in for the operating-system calls the intro makes: message box,
+// display mode, window, GL context, message pump, timer, GL entry points.
+// One backend per system (platform/sdl2/ today). Nothing outside platform/
+// includes a system header.
+namespace platform {
+
+// Yes/No question box. Return answers Yes, Escape answers No. When no box can
+// be shown (no display) the answer is No.
+bool askYesNo(const char* text, const char* caption);
+
+// Full-screen display mode change and its undo.
+bool changeDisplayMode(int width, int height, int bitsPerPixel);
+void restoreDisplayMode();
+
+struct PixelFormat {
+    int colourBits = 32;
+    int depthBits = 16;
+    bool doubleBuffer = true;
+};
+
+// A window whose client area is width x height at screen position (0, 0):
+// borderless covering the display in full screen, with caption and border
+// otherwise. The error text says what failed.
+bool createWindow(const char* title, int width, int height, bool fullscreen, std::string& error);
+// A fixed-function (compatibility) GL context for the window, made current.
+bool createGLContext(const PixelFormat& format, std::string& error);
+void showWindow();  // shown, raised and focused
+void showCursor(bool visible);
+void destroyGLContext();
+void destroyWindow();
+bool hasWindow();
+bool hasGLContext();
+
+// A GL context with an 800 x 600 (or given) default framebuffer that is never
+// shown: for the headless tools and tests. Uses the display when there is
+// one, and the offscreen video driver (EGL) when there is none.
+bool createHiddenGLContext(int width, int height, std::string& error);
+
+// Window messages, as the window procedure of the intro sees them.
+enum class MessageType { Quit, Activate, Size, Close, KeyDown, KeyUp, SysCommand, Other };
+enum : uintptr_t { kMinimised = 1, kRestored = 0 };       // Activate: wParam
+enum : uintptr_t { kScreenSave = 0xF140, kMonitorPower = 0xF170 };  // SysCommand: wParam
+struct Message {
+    MessageType type = MessageType::Other;
+    uintptr_t wParam = 0;  // Activate: kMinimised/kRestored; Key*: virtual-key code; Quit: exit code
+};
+// Takes the next message without waiting; false when the queue is empty.
+bool peekMessage(Message& message);
+void postQuitMessage(int exitCode);
+
+void setWindowTitle(const char* title);
+void swapBuffers();
+
+// High-resolution counter, in counts and counts per second.
+int64_t performanceCounter();
+int64_t performanceFrequency();
+
+// GL entry point by name, or null when the driver has none.
+void* glProcAddress(const char* name);
+
+}  // namespace platform

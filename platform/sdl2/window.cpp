@@ -1,0 +1,257 @@
+// Window, GL context and message pump on SDL2.
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "platform/sdl2/sdl_video.h"
+
+namespace platform {
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_GLContext context = nullptr;
+bool fullscreenRequested = false;
+SDL_DisplayMode requestedMode{};
+bool quitPosted = false;
+int quitCode = 0;
+
+// Hidden contexts render into a framebuffer object of their own, so reading
+// pixels back never depends on a window being mapped.
+GLuint hiddenFramebuffer = 0;
+
+// Windows virtual-key codes for the keys SDL reports; 0 for keys that have
+// none of interest.
+uintptr_t virtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return uintptr_t('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return uintptr_t(key);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return uintptr_t(0x70 + (key - SDLK_F1));
+    switch (key) {
+        case SDLK_ESCAPE: return 27;
+        case SDLK_RETURN: return 13;
+        case SDLK_SPACE: return 32;
+        case SDLK_TAB: return 9;
+        case SDLK_BACKSPACE: return 8;
+        case SDLK_LEFT: return 0x25;
+        case SDLK_UP: return 0x26;
+        case SDLK_RIGHT: return 0x27;
+        case SDLK_DOWN: return 0x28;
+        case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
+        case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
+        default: return 0;
+    }
+}
+
+bool translate(const SDL_Event& event, Message& message) {
+    switch (event.type) {
+        case SDL_QUIT:
+            message = {MessageType::Close, 0};
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: message = {MessageType::Close, 0}; return true;
+                case SDL_WINDOWEVENT_MINIMIZED: message = {MessageType::Activate, kMinimised}; return true;
+                case SDL_WINDOWEVENT_RESTORED: message = {MessageType::Activate, kRestored}; return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: message = {MessageType::Size, 0}; return true;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            // Keys pressed with Alt are system keys and never reach the key table.
+            if (event.key.keysym.mod & KMOD_ALT) break;
+            uintptr_t vk = virtualKey(event.key.keysym.sym);
+            if (vk == 0) break;
+            message = {event.type == SDL_KEYDOWN ? MessageType::KeyDown : MessageType::KeyUp, vk};
+            return true;
+        }
+        default: break;
+    }
+    message = {MessageType::Other, 0};
+    return true;
+}
+
+bool applyPixelFormat(const PixelFormat& format) {
+    int channel = format.colourBits >= 32 ? 8 : format.colourBits / 3;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer ? 1 : 0);
+    // Fixed-function drawing needs a compatibility context.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    return true;
+}
+
+}  // namespace
+
+namespace sdl {
+bool initVideo(std::string& error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open the display: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+}  // namespace sdl
+
+bool changeDisplayMode(int width, int height, int bitsPerPixel) {
+    // SDL changes the mode when a full-screen window is created; remember it.
+    fullscreenRequested = true;
+    requestedMode = SDL_DisplayMode{};
+    requestedMode.format = bitsPerPixel >= 24 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
+    requestedMode.w = width;
+    requestedMode.h = height;
+    return true;
+}
+
+void restoreDisplayMode() {
+    if (window && fullscreenRequested) SDL_SetWindowFullscreen(window, 0);
+    fullscreenRequested = false;
+}
+
+bool createWindow(const char* title, int width, int height, bool fullscreen, std::string& error) {
+    if (!sdl::initVideo(error)) return false;
+    applyPixelFormat(PixelFormat{});
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS;
+    window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+    if (!window) {
+        error = std::string("cannot create the window: ") + SDL_GetError();
+        return false;
+    }
+    if (fullscreen && fullscreenRequested) {
+        SDL_DisplayMode closest;
+        if (SDL_GetClosestDisplayMode(0, &requestedMode, &closest)) SDL_SetWindowDisplayMode(window, &closest);
+    }
+    SDL_DisableScreenSaver();
+    return true;
+}
+
+bool createGLContext(const PixelFormat& format, std::string& error) {
+    if (!window) {
+        error = "cannot create the GL context: there is no window";
+        return false;
+    }
+    applyPixelFormat(format);
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error = std::string("cannot create the GL context: ") + SDL_GetError();
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(window, context) != 0) {
+        error = std::string("cannot make the GL context current: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void showWindow() {
+    if (!window) return;
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+}
+
+void showCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void destroyGLContext() {
+    if (!context) return;
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(context);
+    context = nullptr;
+    hiddenFramebuffer = 0;
+}
+
+void destroyWindow() {
+    if (!window) return;
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_EnableScreenSaver();
+}
+
+bool hasWindow() { return window != nullptr; }
+bool hasGLContext() { return context != nullptr; }
+
+bool createHiddenGLContext(int width, int height, std::string& error) {
+    // No X server and no choice made by the caller: draw through EGL alone.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!sdl::initVideo(error)) return false;
+    applyPixelFormat(PixelFormat{});
+    window = SDL_CreateWindow("vorn", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        error = std::string("cannot create a hidden window: ") + SDL_GetError();
+        return false;
+    }
+    if (!createGLContext(PixelFormat{}, error)) return false;
+
+    using GenFn = void (*)(GLsizei, GLuint*);
+    using BindFn = void (*)(GLenum, GLuint);
+    using StorageFn = void (*)(GLenum, GLenum, GLsizei, GLsizei);
+    using AttachFn = void (*)(GLenum, GLenum, GLenum, GLuint);
+    using StatusFn = GLenum (*)(GLenum);
+    auto genFramebuffers = reinterpret_cast<GenFn>(SDL_GL_GetProcAddress("glGenFramebuffers"));
+    auto bindFramebuffer = reinterpret_cast<BindFn>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    auto genRenderbuffers = reinterpret_cast<GenFn>(SDL_GL_GetProcAddress("glGenRenderbuffers"));
+    auto bindRenderbuffer = reinterpret_cast<BindFn>(SDL_GL_GetProcAddress("glBindRenderbuffer"));
+    auto storage = reinterpret_cast<StorageFn>(SDL_GL_GetProcAddress("glRenderbufferStorage"));
+    auto attach = reinterpret_cast<AttachFn>(SDL_GL_GetProcAddress("glFramebufferRenderbuffer"));
+    auto status = reinterpret_cast<StatusFn>(SDL_GL_GetProcAddress("glCheckFramebufferStatus"));
+    if (!genFramebuffers || !bindFramebuffer || !genRenderbuffers || !bindRenderbuffer || !storage || !attach ||
+        !status) {
+        error = "the GL driver offers no framebuffer objects";
+        return false;
+    }
+    constexpr GLenum kFramebuffer = 0x8D40, kRenderbuffer = 0x8D41, kColour0 = 0x8CE0, kDepth = 0x8D00,
+                     kDepth16 = 0x81A5, kComplete = 0x8CD5;
+    GLuint buffers[2];
+    genRenderbuffers(2, buffers);
+    bindRenderbuffer(kRenderbuffer, buffers[0]);
+    storage(kRenderbuffer, GL_RGBA8, width, height);
+    bindRenderbuffer(kRenderbuffer, buffers[1]);
+    storage(kRenderbuffer, kDepth16, width, height);
+    genFramebuffers(1, &hiddenFramebuffer);
+    bindFramebuffer(kFramebuffer, hiddenFramebuffer);
+    attach(kFramebuffer, kColour0, kRenderbuffer, buffers[0]);
+    attach(kFramebuffer, kDepth, kRenderbuffer, buffers[1]);
+    if (status(kFramebuffer) != kComplete) {
+        error = "cannot set up an offscreen framebuffer";
+        return false;
+    }
+    glViewport(0, 0, width, height);
+    return true;
+}
+
+bool peekMessage(Message& message) {
+    SDL_Event event;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(&event)) return translate(event, message);
+    // As with a posted quit, it is seen only once the queue is otherwise empty.
+    if (quitPosted) {
+        quitPosted = false;
+        message = {MessageType::Quit, uintptr_t(quitCode)};
+        return true;
+    }
+    return false;
+}
+
+void postQuitMessage(int exitCode) {
+    quitPosted = true;
+    quitCode = exitCode;
+}
+
+void setWindowTitle(const char* title) {
+    if (window) SDL_SetWindowTitle(window, title);
+}
+
+void swapBuffers() {
+    if (window && !hiddenFramebuffer) SDL_GL_SwapWindow(window);
+}
+
+void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+}  // namespace platform
