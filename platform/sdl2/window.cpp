@@ -3,6 +3,7 @@
 #include <SDL_opengl.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "platform/sdl2/sdl_video.h"
@@ -117,6 +118,14 @@ void restoreDisplayMode() {
 
 bool createWindow(const char* title, int width, int height, bool fullscreen, std::string& error) {
     if (!sdl::initVideo(error)) return false;
+    // SDL falls back to drivers that draw into memory when there is no
+    // display; a window nobody can see is only right when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosen && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+        error = "cannot open a window: no display is available (DISPLAY is not set)";
+        return false;
+    }
     applyPixelFormat(PixelFormat{});
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS;
