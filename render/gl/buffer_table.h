@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Size of the null record at position 0 of every table; it has no data and
+// the size is never read.
+inline constexpr int32_t kNullRecordBytes = (1 << 24) - 1;
+
+// One client-memory buffer: the renderer's own copy of the uploaded bytes.
+struct BufferRecord {
+    std::unique_ptr<uint8_t[]> data;
+    int32_t handle = 0;
+    int32_t size = 0;
+};
+
+// Fixed-capacity list of the client-memory buffers of one kind; the record at
+// position i has handle i. Appending to a full table drops the record.
+class BufferTable {
+public:
+    static constexpr int32_t kDefaultCapacity = 400;
+
+    explicit BufferTable(int32_t capacity = kDefaultCapacity);
+
+    void append(BufferRecord record);
+    // The record at `position`, or null when there is none (a handle given
+    // out after the table filled up, or never given out).
+    const BufferRecord* record(int32_t position) const;
+    int32_t count() const { return int32_t(items.size()); }
+    int32_t capacity() const { return capacityRecords; }
+
+private:
+    std::vector<BufferRecord> items;
+    int32_t capacityRecords;
+};

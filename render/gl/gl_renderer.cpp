@@ -1,0 +1,180 @@
+#include "render/gl/gl_renderer.h"
+
+#include <GL/glu.h>
+
+#include "platform/platform.h"
+#include "render/gl/gl_enumerant_tables.h"
+#include "render/gl/gl_extensions.h"
+
+namespace {
+
+// The float nearest 1/255: colour bytes become channel values through it.
+constexpr float kByteToUnit = 0.003921569f;
+constexpr int32_t kTextureUnits = 4;
+
+}  // namespace
+
+GLRenderer::GLRenderer(bool forceClientMemory) {
+    // The loader's result is not examined: a missing name is caught per call
+    // by the entry points below.
+    loadExtensions();
+    entryPoints = resolveRendererEntryPoints(platform::glProcAddress);
+
+    billboardVertices.resize(kBillboardAreaBytes / sizeof(float));
+    billboardTexCoords.resize(kBillboardAreaBytes / sizeof(float));
+
+    disableLighting();
+    disableTexGen();
+    disableCulling();
+    disableDepthTest();
+    disableNormalize();
+    disableBlending();
+
+    if (isExtensionSupported("GL_ARB_vertex_buffer_object") && !forceClientMemory) {
+        bufferMode = kBufferObjects;
+    } else {
+        bufferMode = kClientMemory;
+        nextArrayHandle = 1;
+        nextIndexHandle = 1;
+        // Handle 0 means "no buffer": its record keeps positions equal to handles.
+        arrayBuffers.append(BufferRecord{nullptr, 0, kNullRecordBytes});
+        indexBuffers.append(BufferRecord{nullptr, 0, kNullRecordBytes});
+    }
+
+    bindBuffer(0, 0);
+    bindBuffer(1, 0);
+}
+
+int32_t GLRenderer::maxTextureUnits() {
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    return units;
+}
+
+void GLRenderer::setViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+    viewportWidth = width;
+    viewportHeight = height;
+    glViewport(x, y, width, height);
+}
+
+int32_t GLRenderer::getViewportWidth() { return viewportWidth; }
+int32_t GLRenderer::getViewportHeight() { return viewportHeight; }
+
+void GLRenderer::setClearColour(uint32_t colour) {
+    glClearColor(float(colour & 0xFF) * kByteToUnit, float((colour >> 8) & 0xFF) * kByteToUnit,
+                 float((colour >> 16) & 0xFF) * kByteToUnit, float((colour >> 24) & 0xFF) * kByteToUnit);
+}
+
+void GLRenderer::setMatrixMode(int32_t mode) {
+    if (mode == 0) {
+        glMatrixMode(GL_MODELVIEW);
+    } else if (mode == 1) {
+        glMatrixMode(GL_PROJECTION);
+    }
+}
+
+void GLRenderer::loadIdentity() { glLoadIdentity(); }
+void GLRenderer::pushMatrix() { glPushMatrix(); }
+void GLRenderer::popMatrix() { glPopMatrix(); }
+
+void GLRenderer::setPerspective(float fovY, float aspect, float zNear, float zFar) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fovY, aspect, zNear, zFar);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void GLRenderer::setOrtho2D(float left, float right, float bottom, float top) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(left, right, bottom, top);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void GLRenderer::reserved() {}
+
+void GLRenderer::translate(float x, float y, float z) { glTranslatef(x, y, z); }
+void GLRenderer::rotate(float angleDegrees, float x, float y, float z) { glRotatef(angleDegrees, x, y, z); }
+void GLRenderer::scale(float x, float y, float z) { glScalef(x, y, z); }
+
+void GLRenderer::clearDepthBuffer() {
+    // A depth clear honours the write mask, which drawing may have left off.
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void GLRenderer::clearColourBuffer() { glClear(GL_COLOR_BUFFER_BIT); }
+
+void GLRenderer::disableTexGen() {
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+}
+
+void GLRenderer::enableTexGen(int32_t mode) {
+    const GLint generation = GLint(enumerant(kTexGenModes, mode));
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, generation);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, generation);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+}
+
+void GLRenderer::setTextureEnvMode(int32_t mode) {
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GLint(enumerant(kTextureEnvModes, mode)));
+    textureEnvMode = mode;
+}
+
+void GLRenderer::enableCulling() { glEnable(GL_CULL_FACE); }
+void GLRenderer::disableCulling() { glDisable(GL_CULL_FACE); }
+void GLRenderer::enableDepthTest() { glEnable(GL_DEPTH_TEST); }
+void GLRenderer::disableDepthTest() { glDisable(GL_DEPTH_TEST); }
+void GLRenderer::disableDepthWrite() { glDepthMask(GL_FALSE); }
+void GLRenderer::enableDepthWrite() { glDepthMask(GL_TRUE); }
+void GLRenderer::enableLighting() { glEnable(GL_LIGHTING); }
+void GLRenderer::disableLighting() { glDisable(GL_LIGHTING); }
+void GLRenderer::enableBlending() { glEnable(GL_BLEND); }
+void GLRenderer::disableBlending() { glDisable(GL_BLEND); }
+void GLRenderer::setSmoothShading() { glShadeModel(GL_SMOOTH); }
+void GLRenderer::setFlatShading() { glShadeModel(GL_FLAT); }
+void GLRenderer::enableNormalize() { glEnable(GL_NORMALIZE); }
+void GLRenderer::disableNormalize() { glDisable(GL_NORMALIZE); }
+
+void GLRenderer::setTextureUnit(int32_t unit) {
+    if (unit < 0 || unit >= kTextureUnits) {
+        return;
+    }
+    entryPoints.activeTexture(GLenum(GL_TEXTURE0_ARB + unit));
+    entryPoints.clientActiveTexture(GLenum(GL_TEXTURE0_ARB + unit));
+}
+
+uint32_t GLRenderer::createTexture(int32_t width, int32_t height, const void* pixels, int32_t clamp,
+                                   int32_t /*unused*/) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    const GLint wrap = clamp != 0 ? GL_CLAMP : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    // Unit state, not texture state: it applies to whatever the unit draws next.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // Pixel bytes in memory are R, G, B, A.
+    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return name;
+}
+
+void GLRenderer::bindTexture(uint32_t name) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+}
+
+void GLRenderer::disableTextureUnit(int32_t unit) {
+    setTextureUnit(unit);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void GLRenderer::setBlendFunc(int32_t source, int32_t destination) {
+    glBlendFunc(enumerant(kBlendFactors, source), enumerant(kBlendFactors, destination));
+}
+
+void GLRenderer::drawTriangles(int32_t vertexCount) { glDrawArrays(GL_TRIANGLES, 0, vertexCount); }
