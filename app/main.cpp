@@ -3,25 +3,22 @@
 #include <cstdio>
 
 #include "app/gl_interface.h"
+#include "app/intro.h"
 #include "platform/platform.h"
-#include "render/direct_gl.h"
-
-namespace {
-// Until the scene is drawn, a frame is just cleared.
-class ClearFrame : public RenderCallback {
-public:
-    void render(float) override { directgl::clearColourAndDepth(0.3f, 0.0f, 0.3f, 1.0f); }
-};
-}  // namespace
+#include "render/gl/gl_renderer.h"
 
 int main() {
     bool fullscreen = platform::askYesNo("Fullscreen?", "Vorn intro system.");
     glInterface gl;
+    // Without a window and a context nothing below can work: say so and stop.
     if (!gl.init(800, 600, fullscreen)) return 1;
     std::printf("before renderer");
+    // Everything made here lives until the process ends.
+    static GLRenderer glRenderer(false);
+    setRenderer(&glRenderer);
     std::printf("afternew renderer");
-    static ClearFrame frame;
-    gl.setRenderCallback(&frame);
+    static Intro intro;
+    gl.setRenderCallback(&intro);
     std::printf("after set render func");
     std::fflush(stdout);
     gl.run();

@@ -1,8 +1,122 @@
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/intro.h"
+#include "platform/platform.h"
+#include "render/direct_gl.h"
+#include "render/gl/gl_renderer.h"
 #include "tools/vorn/commands.h"
+#include "tools/vorn/png_writer.h"
 
-int runFrame(int, char**) {
-    std::fprintf(stderr, "vorn frame: not available in this build yet\n");
-    return 2;
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+void usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: vorn frame T OUT.png [--client-memory] [--log]\n\n"
+                 "Builds the intro exactly as the program does and renders its frame at T\n"
+                 "seconds (0 to 30; the cut to the second shot is at 15) into an 800 x 600\n"
+                 "PNG, without showing a window. Works without a display through the\n"
+                 "offscreen video driver.\n\n"
+                 "  --client-memory  draw from the renderer's own copies of the geometry\n"
+                 "                   instead of buffer objects (the picture is the same)\n"
+                 "  --log            print the start-up log the intro prints\n");
+}
+
+// The start-up log goes to stdout; a frame render keeps it out of the way
+// unless asked for it.
+class QuietStdout {
+public:
+    explicit QuietStdout(bool quiet) {
+        if (!quiet) return;
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            close(null);
+        }
+    }
+    ~QuietStdout() {
+        if (saved_ < 0) return;
+        std::fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
+int runFrame(int argc, char** argv) {
+    const char* timeText = nullptr;
+    const char* outPath = nullptr;
+    bool clientMemory = false;
+    bool showLog = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            usage(stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--client-memory")) {
+            clientMemory = true;
+        } else if (!std::strcmp(argv[i], "--log")) {
+            showLog = true;
+        } else if (!timeText) {
+            timeText = argv[i];
+        } else if (!outPath) {
+            outPath = argv[i];
+        } else {
+            std::fprintf(stderr, "vorn frame: unexpected argument '%s'\n\n", argv[i]);
+            usage(stderr);
+            return 2;
+        }
+    }
+    if (!timeText || !outPath) {
+        usage(stderr);
+        return 2;
+    }
+    char* end = nullptr;
+    double t = std::strtod(timeText, &end);
+    if (end == timeText || *end || !std::isfinite(t) || t < 0) {
+        std::fprintf(stderr, "vorn frame: '%s' is not a time in seconds\n", timeText);
+        return 2;
+    }
+
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    {
+        QuietStdout quiet(!showLog);
+        std::string error;
+        if (!platform::createHiddenGLContext(kWidth, kHeight, error)) {
+            std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
+            return 1;
+        }
+        static GLRenderer glRenderer(clientMemory);
+        setRenderer(&glRenderer);
+        static Intro intro;
+        intro.render(float(t));
+        directgl::readPixels(kWidth, kHeight, pixels.data());
+    }
+    // The screen shows no alpha: the picture is written opaque.
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    std::string error;
+    if (!writePng(outPath, kWidth, kHeight, pixels.data(), true, error)) {
+        std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
+        return 1;
+    }
+    Shot shot = shotAt(float(t));
+    std::printf("wrote %s: frame at %.3f s, shot %d, scene time %.4f\n", outPath, t, shot.view + 1,
+                double(shot.sceneTime));
+    return 0;
 }

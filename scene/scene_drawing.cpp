@@ -1,0 +1,122 @@
+#include "scene/scene_drawing.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "render/direct_gl.h"
+#include "render/renderer.h"
+#include "scene/scene.h"
+
+namespace {
+
+constexpr float kClearGrey = 0.3f;
+constexpr double kFovYDegrees = 45.0;
+constexpr double kAspect = 4.0 / 3.0;
+constexpr double kNear = 1.0;
+constexpr double kFar = 200.0;
+// Radians to degrees by 360 / 6.28318 rather than 180 / pi: a quarter turn
+// comes out as 90.000076 degrees, and the pictures depend on it.
+constexpr double kRadiansToTurns = 0.15915507752443828;
+
+// Each fault in the scene data is reported once, not every frame.
+void reportOnce(const std::string& message) {
+    static std::set<std::string> reported;
+    if (reported.insert(message).second) std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+float degrees(float radians) { return float(double(radians) * 360.0 * kRadiansToTurns); }
+
+const TextureDef* textureFor(uint8_t textureId, const SceneObject& object) {
+    const TextureDef* texture = scene()->findTexture(textureId);
+    if (!texture)
+        reportOnce("object " + std::to_string(object.id) + " skipped: its material names texture " +
+                   std::to_string(textureId) + ", which the scene does not have");
+    return texture;
+}
+
+}  // namespace
+
+void SceneObject::draw() {
+    const Material* material = scene()->findMaterial(materialId);
+    if (!material) {
+        reportOnce("object " + std::to_string(id) + " skipped: material " + std::to_string(materialId) +
+                   " is not in the scene");
+        return;
+    }
+    const TextureDef* texture1 = nullptr;
+    const TextureDef* texture2 = nullptr;
+    if ((material->status & 0x10) && !(texture1 = textureFor(material->texture1, *this))) return;
+    if ((material->status & 0x20) && !(texture2 = textureFor(material->texture2, *this))) return;
+
+    Renderer* r = renderer();
+    r->enableCulling();
+    if (material->status & 0x04) {
+        r->enableLighting();
+        if (material->status & 0x01)
+            r->setSmoothShading();
+        else
+            r->setFlatShading();
+    } else {
+        r->disableLighting();
+    }
+
+    r->translate(position.x, position.y, position.z);
+    r->rotate(degrees(rotation.z), 0, 0, 1);
+    r->rotate(degrees(rotation.y), 0, 1, 0);
+    r->rotate(degrees(rotation.x), 1, 0, 0);
+    r->scale(scale.x, scale.y, scale.z);
+
+    // The environment mode is set before the unit is chosen, so it lands on
+    // whichever unit the previous object left current (unit 1 after the
+    // first object): kept, the pictures depend on it.
+    if (texture1) {
+        r->setTextureEnvMode(2);
+        r->setTextureUnit(0);
+        r->bindTexture(texture1->textureHandle);
+    }
+    if (texture2) {
+        r->setTextureUnit(1);
+        r->setTextureEnvMode(0);
+        r->bindTexture(texture2->textureHandle);
+        r->enableTexGen(0);
+    } else {
+        r->disableTextureUnit(1);
+    }
+
+    r->bindBuffer(0, positionBuffer);
+    r->setVertexArray(0, 3, 0, 0);
+    r->bindBuffer(0, normalBuffer);
+    r->setNormalArray(0, 3, 0, 0);
+    r->setTextureUnit(0);
+    r->bindBuffer(0, texCoordBuffer0);
+    r->setTexCoordArray(0, 2, 0, 0);
+    r->setTextureUnit(1);
+    r->bindBuffer(0, texCoordBuffer1);
+    r->setTexCoordArray(0, 2, 0, 0);
+    r->bindBuffer(1, indexBuffer);
+    r->setIndexArray(0, faces.count() * 3, 4);
+    r->drawIndexedTriangles();
+}
+
+void drawView(View& view, float t) {
+    directgl::clearColourAndDepth(kClearGrey, 0.0f, kClearGrey, 1.0f);
+    directgl::enableDepthTest();
+    directgl::perspective(kFovYDegrees, kAspect, kNear, kFar);
+    directgl::lookAt(view.eye.x, view.eye.y, view.eye.z, view.centre.x, view.centre.y, view.centre.z, view.up.x,
+                     view.up.y, view.up.z);
+    Scene* s = scene();
+    for (int32_t i = 0; i < view.objectIndices.count(); ++i) {
+        int32_t index = view.objectIndices[i];
+        if (index >= s->objects.count()) {
+            reportOnce("view " + std::to_string(view.id) + ": object position " + std::to_string(index) +
+                       " is past the scene's " + std::to_string(s->objects.count()) + " objects; skipped");
+            continue;
+        }
+        renderer()->pushMatrix();
+        SceneObject* object = s->objects[index];
+        object->animate(t);
+        object->draw();
+        renderer()->popMatrix();
+    }
+}
