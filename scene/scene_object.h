@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "math/vec3.h"
+#include "scene/operation.h"
 #include "scene/ptr_array.h"
 
 class AnimTrack;
-class Operation;
 
 struct Quad {
     int32_t a, b, c, d;
@@ -37,6 +37,9 @@ class SceneObject {
 public:
     static constexpr int32_t kGeometryCapacity = 30000;
     static constexpr int kTrackSlots = 7;
+    // Slots 0-5 drive position x, y, z and rotation x, y, z; this one drives
+    // all three scale components together.
+    static constexpr int kScaleSlot = 6;
 
     SceneObject();
     ~SceneObject();

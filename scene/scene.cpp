@@ -1,0 +1,31 @@
+#include "scene/scene.h"
+
+#include <cstdio>
+
+namespace {
+Scene* current = nullptr;
+}
+
+void Scene::build() {
+    for (const auto& texture : textures) texture->build();
+    std::printf("textures...\n");
+    for (const auto& object : objects) object->build();
+    std::printf("objects...\n");
+}
+
+TextureDef* Scene::findTexture(uint8_t id) const {
+    for (const auto& texture : textures) {
+        if (texture->id == id) return texture.get();
+    }
+    return nullptr;
+}
+
+Material* Scene::findMaterial(uint8_t id) const {
+    for (const auto& material : materials) {
+        if (material->id == id) return material.get();
+    }
+    return nullptr;
+}
+
+void setScene(Scene* s) { current = s; }
+Scene* scene() { return current; }
