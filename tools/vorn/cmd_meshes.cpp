@@ -1,8 +1,113 @@
+// vorn meshes DIR: builds every object of the embedded scene without a
+// renderer and writes each as a Wavefront OBJ file, in object space and
+// before any animation.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
+#include "data/data.h"
+#include "meshgen/object_geometry.h"
+#include "scene/scene_loader.h"
 #include "tools/vorn/commands.h"
 
-int runMeshes(int, char**) {
-    std::fprintf(stderr, "vorn meshes: not available in this build yet\n");
-    return 2;
+namespace {
+
+void usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: vorn meshes DIR\n\n"
+                 "Builds the objects of the embedded scene and writes each as Wavefront OBJ\n"
+                 "(v, vn, vt, f; object space, before animation) into DIR as object0.obj,\n"
+                 "object1.obj, ... in the scene's object order. DIR is created if missing.\n"
+                 "The scene loader's start-up log goes to standard output.\n");
+}
+
+// OBJ indices count from 1. A vertex has a normal or texture coordinate only
+// when the list holds one for every vertex (a Box has no texture
+// coordinates), so each face corner names the same index in every list.
+bool writeObj(const SceneObject& object, int32_t position, const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        std::fprintf(stderr, "vorn meshes: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const int32_t vertexCount = object.vertices.count();
+    const bool hasNormals = object.normals.count() == vertexCount;
+    const bool hasTexCoords = object.texCoords.count() == vertexCount;
+
+    std::fprintf(file, "# vorn: object %d (id %d, material %d), %d vertices, %d triangles\n", position,
+                 object.id, object.materialId, vertexCount, object.faces.count());
+    std::fprintf(file, "o object%d\n", position);
+    // Nine significant digits give back every float exactly.
+    for (const auto& v : object.vertices) std::fprintf(file, "v %.9g %.9g %.9g\n", v->x, v->y, v->z);
+    if (hasNormals) {
+        for (const auto& n : object.normals) std::fprintf(file, "vn %.9g %.9g %.9g\n", n->x, n->y, n->z);
+    }
+    if (hasTexCoords) {
+        for (const auto& t : object.texCoords) std::fprintf(file, "vt %.9g %.9g\n", t->u, t->v);
+    }
+    for (const auto& f : object.faces) {
+        std::fprintf(file, "f");
+        for (int32_t corner : {f->a, f->b, f->c}) {
+            const int32_t i = corner + 1;
+            if (hasTexCoords && hasNormals) {
+                std::fprintf(file, " %d/%d/%d", i, i, i);
+            } else if (hasNormals) {
+                std::fprintf(file, " %d//%d", i, i);
+            } else if (hasTexCoords) {
+                std::fprintf(file, " %d/%d", i, i);
+            } else {
+                std::fprintf(file, " %d", i);
+            }
+        }
+        std::fprintf(file, "\n");
+    }
+    const bool failed = std::ferror(file) != 0;
+    if (std::fclose(file) != 0 || failed) {
+        std::fprintf(stderr, "vorn meshes: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runMeshes(int argc, char** argv) {
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        usage(stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        usage(stderr);
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error || !std::filesystem::is_directory(dir, error)) {
+        std::fprintf(stderr, "vorn meshes: cannot use %s as the output folder: %s\n", dir.c_str(),
+                     error ? error.message().c_str() : "it is not a directory");
+        return 1;
+    }
+
+    const OperationRegistry registry;
+    const auto bytes = sceneBytes();
+    SceneLoadProblems problems;
+    std::unique_ptr<Scene> scene = loadScene(registry, bytes.data(), int32_t(bytes.size()), &problems);
+    if (!scene || problems.any()) {
+        std::fprintf(stderr, "vorn meshes: the embedded scene did not load cleanly\n");
+        return 1;
+    }
+
+    for (int32_t i = 0; i < scene->objects.count(); ++i) {
+        SceneObject& object = *scene->objects[i];
+        runOperations(object);
+        const std::string path = (dir / ("object" + std::to_string(i) + ".obj")).string();
+        if (!writeObj(object, i, path)) return 1;
+        std::printf("wrote %s: %d vertices, %d triangles\n", path.c_str(), object.vertices.count(),
+                    object.faces.count());
+    }
+    return 0;
 }
