@@ -3,21 +3,35 @@
 #include <cstdint>
 #include <memory>
 
+#include "math/vec3.h"
 #include "scene/operation.h"
+#include "texgen/canvas.h"
 
-// The seven texture operations. Each draws into its `canvas`; parameters are
-// read by `parse` from the operation record, absent ones keep the defaults
-// given with each field.
+// The seven texture operations. Each draws into its `canvas`, which the layer
+// render sets just before `apply`. `parse` reads parameter k when bit k of the
+// presence byte is set; absent ones take the defaults given with each field.
 
-class BumpLight final : public Operation {
+// The parameters and parser BumpLight and LightSpot share.
+class LightOperation : public Operation {
+public:
+    void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
+
+    uint8_t falloff = 127;
+    uint8_t exponent = 2;
+    Pixel colour = 0xffffff;
+};
+
+// Lights the canvas with a radial light deflected by the image's own relief.
+class BumpLight final : public LightOperation {
 public:
     static constexpr int32_t kTypeId = 0;
     void apply() override;
-    void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
     int32_t typeId() const override { return kTypeId; }
     std::unique_ptr<Operation> clone() const override { return std::make_unique<BumpLight>(); }
+    // `colour` is read from the data but the light is white.
 };
 
+// Squares of 2^shift pixels, colourB at (0, 0).
 class Checker final : public Operation {
 public:
     static constexpr int32_t kTypeId = 1;
@@ -25,8 +39,13 @@ public:
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
     int32_t typeId() const override { return kTypeId; }
     std::unique_ptr<Operation> clone() const override { return std::make_unique<Checker>(); }
+
+    uint8_t shift = 5;
+    Pixel colourA = 0xff00ff;
+    Pixel colourB = 0xffffff;
 };
 
+// Octaves firstOctave .. endOctave - 1 of gradient noise in `colour`.
 class Clouds final : public Operation {
 public:
     static constexpr int32_t kTypeId = 2;
@@ -34,17 +53,23 @@ public:
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
     int32_t typeId() const override { return kTypeId; }
     std::unique_ptr<Operation> clone() const override { return std::make_unique<Clouds>(); }
+
+    uint8_t firstOctave = 2;
+    uint8_t endOctave = 6;
+    uint8_t amplitude = 64;
+    Pixel colour = 0xffffff;
 };
 
-class LightSpot final : public Operation {
+// A radial spot of `colour`, brightest at the centre.
+class LightSpot final : public LightOperation {
 public:
     static constexpr int32_t kTypeId = 3;
     void apply() override;
-    void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
     int32_t typeId() const override { return kTypeId; }
     std::unique_ptr<Operation> clone() const override { return std::make_unique<LightSpot>(); }
 };
 
+// Twists the image around its centre by up to angle * pi / 64 radians.
 class Twirl final : public Operation {
 public:
     static constexpr int32_t kTypeId = 4;
@@ -52,8 +77,11 @@ public:
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
     int32_t typeId() const override { return kTypeId; }
     std::unique_ptr<Operation> clone() const override { return std::make_unique<Twirl>(); }
+
+    float angle = 40.0f;  // from a signed byte
 };
 
+// Inverts red, green and blue; alpha becomes 0.
 class Invert final : public Operation {
 public:
     static constexpr int32_t kTypeId = 5;
@@ -63,11 +91,19 @@ public:
     std::unique_ptr<Operation> clone() const override { return std::make_unique<Invert>(); }
 };
 
+// A 3 x 3 convolution, `passes` times; edges clamp, or wrap when `wrap` is
+// not 0.
 class Convolve final : public Operation {
 public:
     static constexpr int32_t kTypeId = 6;
+    static constexpr float kBoxWeight = 1.0f / 9.0f;
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
     int32_t typeId() const override { return kTypeId; }
     std::unique_ptr<Operation> clone() const override { return std::make_unique<Convolve>(); }
+
+    uint8_t passes = 1;
+    uint8_t wrap = 0;
+    // Rows top, middle, bottom; x, y, z are the left, centre and right weights.
+    Vec3 kernel[3];
 };

@@ -1,0 +1,77 @@
+#include <vector>
+
+#include "scene/byte_reader.h"
+#include "texgen/pixel_arithmetic.h"
+#include "texgen/pixel_sampling.h"
+#include "texgen/row_bands.h"
+#include "texgen/texture_operations.h"
+
+namespace {
+
+// One colour channel of the pass's source as floats: the channel times its
+// weight is then one float multiply, the same rounding as the original's
+// vector of weighted channels, and a row of sums vectorises.
+using ChannelPlane = std::vector<float>;
+
+// The nine weighted neighbours added in reading order from 0, in float.
+inline float weightedSum(const float* up, const float* middle, const float* down, int32_t left, int32_t centre,
+                         int32_t right, const Vec3 (&kernel)[3]) {
+    float sum = 0.0f;
+    sum += up[left] * kernel[0].x;
+    sum += up[centre] * kernel[0].y;
+    sum += up[right] * kernel[0].z;
+    sum += middle[left] * kernel[1].x;
+    sum += middle[centre] * kernel[1].y;
+    sum += middle[right] * kernel[1].z;
+    sum += down[left] * kernel[2].x;
+    sum += down[centre] * kernel[2].y;
+    sum += down[right] * kernel[2].z;
+    return sum;
+}
+
+}  // namespace
+
+void Convolve::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
+    ByteReader reader(bytes, size);
+    const Vec3 box(kBoxWeight, kBoxWeight, kBoxWeight);
+    passes = reader.readByte(presence & 0x01, 1);
+    wrap = reader.readByte(presence & 0x02, 0);
+    kernel[0] = reader.readVec3(presence & 0x04, box);
+    kernel[1] = reader.readVec3(presence & 0x08, box);
+    kernel[2] = reader.readVec3(presence & 0x10, box);
+}
+
+void Convolve::apply() {
+    const int32_t width = canvas->width, height = canvas->height;
+    if (width <= 0 || height <= 0) return;
+    auto resolve = [this](int32_t k, int32_t n) { return wrap ? wrapIndex(k, n) : clampIndex(k, n); };
+    const size_t count = size_t(canvas->pixelCount());
+    ChannelPlane planes[3] = {ChannelPlane(count), ChannelPlane(count), ChannelPlane(count)};
+
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        // The source of this pass; the next pass starts from its result.
+        for (size_t i = 0; i < count; ++i)
+            for (int c = 0; c < 3; ++c) planes[c][i] = float(channel(canvas->pixels[i], c));
+
+        forEachRowBand(height, [&](int32_t firstRow, int32_t endRow) {
+            std::vector<float> sums[3] = {std::vector<float>(size_t(width)), std::vector<float>(size_t(width)),
+                                          std::vector<float>(size_t(width))};
+            const int32_t left = resolve(-1, width), right = resolve(width, width);
+            for (int32_t y = firstRow; y < endRow; ++y) {
+                const size_t rows[3] = {size_t(resolve(y - 1, height)) * size_t(width), size_t(y) * size_t(width),
+                                        size_t(resolve(y + 1, height)) * size_t(width)};
+                for (int c = 0; c < 3; ++c) {
+                    const float* up = planes[c].data() + rows[0];
+                    const float* middle = planes[c].data() + rows[1];
+                    const float* down = planes[c].data() + rows[2];
+                    float* out = sums[c].data();
+                    out[0] = weightedSum(up, middle, down, left, 0, width > 1 ? 1 : right, kernel);
+                    for (int32_t x = 1; x < width - 1; ++x) out[x] = weightedSum(up, middle, down, x - 1, x, x + 1, kernel);
+                    if (width > 1) out[width - 1] = weightedSum(up, middle, down, width - 2, width - 1, right, kernel);
+                }
+                Pixel* row = &canvas->at(0, y);
+                for (int32_t x = 0; x < width; ++x) row[x] = vectorToColour(Vec3(sums[0][size_t(x)], sums[1][size_t(x)], sums[2][size_t(x)]));
+            }
+        });
+    }
+}

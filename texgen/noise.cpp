@@ -1,0 +1,93 @@
+#include "texgen/noise.h"
+
+#include <cmath>
+#include <utility>
+
+#include "texgen/runtime_random.h"
+#include "texgen/truncate.h"
+
+bool noiseStart = true;
+
+namespace {
+
+NoiseTables tables;
+
+// ((rand mod 512) - 256) / 256: -1 to 255/256 in steps of 1/256.
+float draw() { return float((runtimeRand() % 512) - 256) * 0.00390625f; }
+
+// Scales by 1 / length as the original did. A zero-length draw would divide
+// by zero; it becomes the unit x axis instead.
+Gradient2 normalised(Gradient2 v) {
+    const double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y);
+    if (length == 0.0) return {1.0f, 0.0f};
+    const double scale = 1.0 / length;
+    return {float(v.x * scale), float(v.y * scale)};
+}
+
+Vec3 normalised(Vec3 v) {
+    const double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+    if (length == 0.0) return {1.0f, 0.0f, 0.0f};
+    const double scale = 1.0 / length;
+    return {float(v.x * scale), float(v.y * scale), float(v.z * scale)};
+}
+
+}  // namespace
+
+const NoiseTables& noiseTables() { return tables; }
+
+void initNoise() {
+    for (int32_t i = 0; i < kNoiseLatticeSize; ++i) {
+        tables.permutation[i] = i;
+        tables.gradients1[i] = draw();
+        // Each coordinate is a separate draw, x first.
+        const float gx = draw();
+        const float gy = draw();
+        tables.gradients2[i] = normalised(Gradient2{gx, gy});
+        const float hx = draw();
+        const float hy = draw();
+        const float hz = draw();
+        tables.gradients3[i] = normalised(Vec3{hx, hy, hz});
+    }
+    for (int32_t i = kNoiseLatticeSize - 1; i > 0; --i) {
+        const int32_t j = runtimeRand() % kNoiseLatticeSize;
+        std::swap(tables.permutation[i], tables.permutation[j]);
+    }
+    for (int32_t i = 0; i < kNoiseLatticeSize + 2; ++i) {
+        tables.permutation[kNoiseLatticeSize + i] = tables.permutation[i];
+        tables.gradients1[kNoiseLatticeSize + i] = tables.gradients1[i];
+        tables.gradients2[kNoiseLatticeSize + i] = tables.gradients2[i];
+        tables.gradients3[kNoiseLatticeSize + i] = tables.gradients3[i];
+    }
+}
+
+void startNoise() {
+    if (!noiseStart) return;
+    noiseStart = false;
+    initNoise();
+}
+
+void restartNoise() {
+    runtimeSrand(1);
+    noiseStart = true;
+}
+
+NoiseAxis noiseAxis(float coordinate) {
+    // The offset keeps coordinates down to -4096 positive, where truncation
+    // is the floor; in double the sum is exact.
+    const double t = double(coordinate) + 4096.0;
+    const int32_t whole = truncateToInt32(t);
+    NoiseAxis axis;
+    axis.b0 = whole & (kNoiseLatticeSize - 1);
+    axis.b1 = (axis.b0 + 1) & (kNoiseLatticeSize - 1);
+    axis.r0 = t - double(whole);
+    axis.r1 = float(axis.r0 - 1.0);
+    axis.s = float(axis.r0 * axis.r0 * (3.0 - 2.0 * axis.r0));
+    return axis;
+}
+
+float noise(float x, float y) {
+    startNoise();
+    const NoiseAxis ax = noiseAxis(x);
+    const NoiseCell cell = noiseCell(tables, tables.permutation[ax.b0], tables.permutation[ax.b1], noiseAxis(y));
+    return noiseInCell(cell, ax.r0, ax.r1, ax.s);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Writes `width` x `height` pixels of 4 bytes each (R, G, B, A), rows stored
+// top row first, as an 8-bit RGBA PNG at `path`. With `flipRows` the last
+// stored row becomes the top of the image, for pixels read back from OpenGL,
+// which stores the bottom row first. On failure returns false and sets
+// `error` to a message naming the file.
+bool writePng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgba, bool flipRows,
+              std::string& error);
