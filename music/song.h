@@ -1,0 +1,172 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The song as the XM loader leaves it for the sequencer, the mixer and the
+// output. Every count below is checked by the loader against these tables, so
+// the player may index them without further tests.
+
+inline constexpr int32_t kMaxChannels = 32;              // the sequencer's channel table
+inline constexpr int32_t kOrderTableEntries = 256;
+inline constexpr int32_t kMaxPatternRows = 256;
+inline constexpr int32_t kEmptyPatternRows = 64;         // a slot named by the orders but absent from the file
+inline constexpr int32_t kMaxSamplesPerInstrument = 16;
+inline constexpr int32_t kEnvelopePoints = 12;
+inline constexpr int32_t kKeymapNotes = 96;
+inline constexpr int32_t kMaxInstrumentNumber = 128;     // cell instrument numbers are 1..128
+inline constexpr int32_t kSampleGuardFrames = 8;         // zeroed (or loop guard) entries after the sample
+
+inline constexpr uint8_t kNoteKeyOff = 255;              // a file's note 97 once loaded
+
+// Sample::loopType
+inline constexpr uint8_t kLoopNone = 1;
+inline constexpr uint8_t kLoopForward = 2;
+inline constexpr uint8_t kLoopPingPong = 4;
+
+// Instrument::volumeType / panningType bits
+inline constexpr uint8_t kEnvelopeOn = 1;
+inline constexpr uint8_t kEnvelopeSustain = 2;
+inline constexpr uint8_t kEnvelopeLoop = 4;
+
+struct PatternCell {
+    uint8_t note;        // 0 none, 1..96 notes, kNoteKeyOff
+    uint8_t instrument;  // 0 none, 1..128
+    uint8_t volume;      // the volume column byte
+    uint8_t effect;
+    uint8_t parameter;
+};
+
+struct Pattern {
+    int32_t rows = 0;
+    std::vector<PatternCell> cells;  // rows × channelCount, row by row: row × channelCount + channel
+};
+
+struct EnvelopePoint {
+    uint16_t x;  // tick
+    uint16_t y;  // value 0..64
+};
+
+struct Sample {
+    std::vector<int16_t> data;  // length + kSampleGuardFrames entries; empty when length is 0
+    uint32_t length = 0;        // frames
+    uint32_t loopStart = 0;     // frames; the loop lies inside the sample
+    uint32_t loopLength = 0;    // frames; equals length when there is no loop
+    uint8_t volume = 0;         // 0..64
+    int8_t finetune = 0;
+    int32_t pan = 0;            // 0..255
+    uint8_t bits = 0;           // 8 or 16 as stored in the file; 16 once loaded
+    uint8_t loopType = 0;       // kLoopNone, kLoopForward or kLoopPingPong
+    int8_t relativeNote = 0;    // semitones added to the pattern note
+};
+
+// Missing samples and instrument numbers beyond the song's count resolve to
+// these; they belong to nobody and are never freed.
+extern Sample emptySample;
+
+constexpr std::array<Sample*, kMaxSamplesPerInstrument> emptySampleSlots() {
+    std::array<Sample*, kMaxSamplesPerInstrument> slots{};
+    slots.fill(&emptySample);
+    return slots;
+}
+
+struct Instrument {
+    int32_t sampleCount = 0;  // 0..16
+    // Entries from sampleCount on point at emptySample, so a keymap value
+    // below 16 always names a usable record.
+    std::array<Sample*, kMaxSamplesPerInstrument> samples = emptySampleSlots();
+    std::array<uint8_t, kKeymapNotes> keymap{};
+    std::array<EnvelopePoint, kEnvelopePoints> volumeEnvelope{};
+    std::array<EnvelopePoint, kEnvelopePoints> panningEnvelope{};
+    uint8_t volumePointCount = 0;   // 0..12
+    uint8_t panningPointCount = 0;  // 0..12
+    uint8_t volumeSustain = 0, volumeLoopStart = 0, volumeLoopEnd = 0;
+    uint8_t panningSustain = 0, panningLoopStart = 0, panningLoopEnd = 0;
+    uint8_t volumeType = 0, panningType = 0;  // kEnvelopeOn | kEnvelopeSustain | kEnvelopeLoop
+    uint8_t autoVibratoType = 0, autoVibratoSweep = 0, autoVibratoDepth = 0, autoVibratoRate = 0;
+    uint16_t fadeout = 0;  // the file's value doubled
+
+    // The Sample records of samples[0 .. sampleCount - 1].
+    std::vector<std::unique_ptr<Sample>> ownedSamples;
+};
+
+extern Instrument emptyInstrument;
+
+struct Song;
+
+// Fills a sample's bytes instead of the file: buffer holds length × 2 + 16
+// zeroed bytes, of which byteCount are the sample as stored (bits 8 or 16).
+// Indices count from 0.
+using SampleHook = void (*)(uint8_t* buffer, int32_t byteCount, uint8_t bits,
+                            int32_t instrumentIndex, int32_t sampleIndex);
+
+using TickHandler = void (*)(Song& song);
+
+struct Song {
+    std::vector<Pattern> patterns;        // patternSlots entries
+    std::vector<Instrument> instruments;  // instrumentCount entries
+    int32_t samplesLeftInTick = 0;
+    int32_t samplesPerTick = 0;
+    int16_t songLength = 0;       // 1..256 order entries played
+    int16_t restartPosition = 0;  // below songLength
+    int16_t channelCount = 0;     // 0..32
+    int32_t usedPatterns = 0;     // 1 + the highest pattern among the played order entries
+    int32_t patternSlots = 0;     // max(usedPatterns, the file's pattern count)
+    int16_t instrumentCount = 0;
+    uint16_t flags = 0;           // bit 0: linear frequency table
+    int16_t defaultTempo = 0;
+    int16_t defaultBpm = 0;       // never 0
+    std::array<uint8_t, kOrderTableEntries> orderTable{};
+    uint8_t initialGlobalVolume = 0;
+    int32_t globalVolume = 0;
+    uint8_t globalVolumeSlide = 0;
+    int32_t tick = 0;
+    int32_t speed = 0;
+    int32_t bpm = 0;
+    int32_t row = 0;
+    int32_t orderPosition = 0;
+    int32_t patternDelay = 0;
+    int32_t nextRow = -1;
+    int32_t nextOrder = -1;
+    TickHandler tickHandler = nullptr;
+    SampleHook sampleHook = nullptr;
+};
+
+// The sequencer's tick; the loader installs it as every song's tickHandler.
+void songTick(Song& song);
+
+// ---- File hooks: every byte of a module is read through these. ----
+
+// origin: 0 absolute, 1 relative, 2 from the end
+using FileOpenHook = void* (*)(const char* name);  // handle, or null when it cannot be opened
+using FileCloseHook = void (*)(void* handle);
+using FileReadHook = int32_t (*)(void* destination, int32_t count, void* handle);
+using FileSeekHook = void (*)(void* handle, int32_t offset, uint8_t origin);
+using FileTellHook = int32_t (*)(void* handle);
+
+struct FileHooks {
+    FileOpenHook open = nullptr;
+    FileCloseHook close = nullptr;
+    FileReadHook read = nullptr;
+    FileSeekHook seek = nullptr;
+    FileTellHook tell = nullptr;
+};
+
+// Stores all five, or clears all five when any one is missing.
+void setFileHooks(FileOpenHook open, FileCloseHook close, FileReadHook read, FileSeekHook seek,
+                  FileTellHook tell);
+// True when a complete set is registered (openAudio fails otherwise).
+bool fileHooksSet();
+
+// ---- Loading ----
+
+// Reads the module `name` through the file hooks; null on failure, with the
+// reason in lastLoadError().
+std::unique_ptr<Song> loadSong(const char* name, SampleHook hook);
+// Why the last loadSong failed ("" after a success).
+const std::string& lastLoadError();
+// Stops the song if it is playing and releases it; false when given none.
+bool freeSong(std::unique_ptr<Song> song);

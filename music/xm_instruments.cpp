@@ -1,0 +1,241 @@
+#include "music/xm_instruments.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "music/xm_reader.h"
+
+namespace {
+
+constexpr int64_t kInstrumentFixedBytes = 29;  // header size, name, type, sample count
+constexpr int64_t kSampleHeaderBytes = 40;
+constexpr int32_t kSampleBufferPadBytes = 16;   // kSampleGuardFrames of 16 bits
+constexpr int32_t kEnvelopeMaxValue = 64;
+// The sample hook takes the byte count and the buffer as int32.
+constexpr uint32_t kMaxHookSampleBytes = (1u << 30) - kSampleBufferPadBytes;
+
+constexpr uint8_t kTypeForwardLoop = 1;
+constexpr uint8_t kTypePingPongLoop = 2;
+constexpr uint8_t kType16Bit = 16;
+
+struct SampleHeader {
+    uint32_t length, loopStart, loopLength;  // bytes
+    uint8_t volume;
+    int8_t finetune;
+    uint8_t type;
+    uint8_t pan;
+    int8_t relativeNote;
+};
+
+SampleHeader readSampleHeader(XmReader& in) {
+    SampleHeader h;
+    h.length = in.u32();
+    h.loopStart = in.u32();
+    h.loopLength = in.u32();
+    h.volume = in.u8();
+    h.finetune = static_cast<int8_t>(in.u8());
+    h.type = in.u8();
+    h.pan = in.u8();
+    h.relativeNote = static_cast<int8_t>(in.u8());
+    in.skip(23);  // reserved byte, name
+    return h;
+}
+
+void readEnvelope(XmReader& in, std::array<EnvelopePoint, kEnvelopePoints>& points) {
+    for (EnvelopePoint& point : points) {
+        point.x = in.u16();
+        // Values outside 0..64 overflow the envelope arithmetic.
+        point.y = std::min<uint16_t>(in.u16(), kEnvelopeMaxValue);
+    }
+}
+
+// A loop whose ends are not points of the envelope would send the envelope
+// to a point outside it: such a loop is off.
+void checkEnvelopeLoop(uint8_t& type, uint8_t pointCount, uint8_t loopStart, uint8_t loopEnd) {
+    if (pointCount < 2)
+        type = 0;
+    else if (loopStart >= pointCount || loopEnd >= pointCount)
+        type &= static_cast<uint8_t>(~kEnvelopeLoop);
+}
+
+// Reads everything from the sample header size to the fadeout.
+bool readInstrumentHeader(XmReader& in, Instrument& instrument, int32_t index) {
+    in.u32();  // sample header size: always 40
+    in.bytes(instrument.keymap.data(), kKeymapNotes);
+    readEnvelope(in, instrument.volumeEnvelope);
+    readEnvelope(in, instrument.panningEnvelope);
+    instrument.volumePointCount = in.u8();
+    instrument.panningPointCount = in.u8();
+    instrument.volumeSustain = in.u8();
+    instrument.volumeLoopStart = in.u8();
+    instrument.volumeLoopEnd = in.u8();
+    instrument.panningSustain = in.u8();
+    instrument.panningLoopStart = in.u8();
+    instrument.panningLoopEnd = in.u8();
+    instrument.volumeType = in.u8();
+    instrument.panningType = in.u8();
+    instrument.autoVibratoType = in.u8();
+    instrument.autoVibratoSweep = in.u8();
+    instrument.autoVibratoDepth = in.u8();
+    instrument.autoVibratoRate = in.u8();
+    instrument.fadeout = static_cast<uint16_t>(in.u16() * 2);
+    if (instrument.volumePointCount > kEnvelopePoints)
+        return in.fail("instrument %d: %u volume envelope points (12 at most)", index + 1,
+                       instrument.volumePointCount);
+    if (instrument.panningPointCount > kEnvelopePoints)
+        return in.fail("instrument %d: %u panning envelope points (12 at most)", index + 1,
+                       instrument.panningPointCount);
+    checkEnvelopeLoop(instrument.volumeType, instrument.volumePointCount, instrument.volumeLoopStart,
+                      instrument.volumeLoopEnd);
+    checkEnvelopeLoop(instrument.panningType, instrument.panningPointCount,
+                      instrument.panningLoopStart, instrument.panningLoopEnd);
+    return true;
+}
+
+// The sample record from its header: loop type, bits, and every length in
+// frames, the loop inside the sample. `maxFrames` is what the data can hold.
+std::unique_ptr<Sample> makeSample(const SampleHeader& h, uint32_t maxFrames) {
+    auto s = std::make_unique<Sample>();
+    s->volume = h.volume;
+    s->finetune = h.finetune;
+    s->pan = h.pan;
+    s->relativeNote = h.relativeNote;
+    s->loopType = kLoopNone;
+    if (h.type & kTypeForwardLoop) s->loopType = kLoopForward;
+    if (h.type & kTypePingPongLoop) s->loopType = kLoopPingPong;
+    s->bits = (h.type & kType16Bit) ? 16 : 8;
+
+    uint32_t length = h.length, loopStart = h.loopStart, loopLength = h.loopLength;
+    if (s->loopType == kLoopNone) {
+        loopStart = 0;
+        loopLength = length;
+    }
+    if (s->bits == 16) {
+        length /= 2;
+        loopStart /= 2;
+        loopLength /= 2;
+    }
+    length = std::min(length, maxFrames);
+    loopStart = std::min(loopStart, length);
+    loopLength = std::min(loopLength, length - loopStart);
+    if (loopLength == 0) {
+        loopStart = 0;
+        loopLength = length;
+        s->loopType = kLoopNone;
+    }
+    s->length = length;
+    s->loopStart = loopStart;
+    s->loopLength = loopLength;
+    return s;
+}
+
+// The stored bytes of one sample, converted to 16 bits with the guard
+// entries after it. Delta coding is undone only for data from the file.
+void fillSampleData(Sample& s, const std::vector<uint8_t>& stored, bool fromFile) {
+    s.data.assign(s.length + kSampleGuardFrames, 0);
+    if (s.bits == 8) {
+        for (uint32_t k = 0; k < s.length; ++k)
+            s.data[k] = static_cast<int16_t>(static_cast<int8_t>(stored[k]) * 256);
+    } else {
+        for (uint32_t k = 0; k < s.length; ++k)
+            s.data[k] = static_cast<int16_t>(stored[2 * k] | stored[2 * k + 1] << 8);
+    }
+    s.bits = 16;
+    if (fromFile) {
+        uint16_t sum = 0;  // wraps at 16 bits, as the format's deltas do
+        for (uint32_t k = 0; k < s.length; ++k) {
+            sum = static_cast<uint16_t>(sum + static_cast<uint16_t>(s.data[k]));
+            s.data[k] = static_cast<int16_t>(sum);
+        }
+    }
+    // One entry past the loop, so interpolation across the loop end needs no test.
+    uint32_t loopEnd = s.loopStart + s.loopLength;
+    if (s.loopType == kLoopPingPong)
+        s.data[loopEnd] = s.data[loopEnd - 1];
+    else if (s.loopType == kLoopForward)
+        s.data[loopEnd] = s.data[s.loopStart];
+}
+
+enum class InstrumentResult { kRead, kFileEnded, kFailed };
+
+InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
+    Instrument& instrument = song.instruments[static_cast<size_t>(index)];
+    int64_t start = in.tell();
+    if (!in.fits(start, kInstrumentFixedBytes)) return InstrumentResult::kFileEnded;
+    uint32_t headerSize = in.u32();
+    if (headerSize < kInstrumentFixedBytes) {
+        in.fail("instrument %d: header size %u is below 29", index + 1, headerSize);
+        return InstrumentResult::kFailed;
+    }
+    int64_t sampleHeaders = start + headerSize;
+    if (!in.fits(sampleHeaders, 0)) return InstrumentResult::kFileEnded;
+    in.skip(23);  // name, type
+    uint16_t sampleCount = in.u16();
+    if (sampleCount > kMaxSamplesPerInstrument) {
+        in.fail("instrument %d: %u samples (16 at most)", index + 1, sampleCount);
+        return InstrumentResult::kFailed;
+    }
+    if (sampleCount == 0) {
+        in.seek(sampleHeaders);
+        return InstrumentResult::kRead;
+    }
+    if (!readInstrumentHeader(in, instrument, index)) return InstrumentResult::kFailed;
+    if (!in.fits(sampleHeaders, kSampleHeaderBytes * sampleCount)) {
+        instrument = Instrument{};
+        return InstrumentResult::kFileEnded;
+    }
+
+    in.seek(sampleHeaders);
+    SampleHeader headers[kMaxSamplesPerInstrument];
+    for (int32_t j = 0; j < sampleCount; ++j) headers[j] = readSampleHeader(in);
+
+    int64_t dataStart = in.tell();
+    for (int32_t j = 0; j < sampleCount; ++j) {
+        const SampleHeader& h = headers[j];
+        // Frames the data can hold: what remains of the file, or whatever the
+        // hook supplies up to its size limit.
+        uint32_t maxFrames = UINT32_MAX;
+        if (song.sampleHook) {
+            if (h.length > kMaxHookSampleBytes) {
+                in.fail("instrument %d, sample %d: %u bytes is too long", index + 1, j + 1, h.length);
+                return InstrumentResult::kFailed;
+            }
+        } else {
+            int64_t remaining = std::max<int64_t>(in.size() - dataStart, 0);
+            maxFrames = static_cast<uint32_t>((h.type & kType16Bit) ? remaining / 2 : remaining);
+        }
+        instrument.ownedSamples.push_back(makeSample(h, maxFrames));
+        Sample& s = *instrument.ownedSamples.back();
+        instrument.samples[static_cast<size_t>(j)] = &s;
+
+        if (s.length != 0) {
+            int32_t byteCount = static_cast<int32_t>(s.length * (s.bits / 8));
+            std::vector<uint8_t> stored(size_t{s.length} * 2 + kSampleBufferPadBytes, 0);
+            if (song.sampleHook)
+                song.sampleHook(stored.data(), byteCount, s.bits, index, j);
+            else
+                in.bytes(stored.data(), byteCount);
+            fillSampleData(s, stored, !song.sampleHook);
+        }
+        // The next sample starts after all the bytes this header states, also
+        // when an odd 16-bit length leaves a byte over.
+        dataStart += h.length;
+        in.seek(dataStart);
+    }
+    instrument.sampleCount = sampleCount;
+    return InstrumentResult::kRead;
+}
+
+}  // namespace
+
+bool readInstruments(Song& song, XmReader& in) {
+    song.instruments.resize(static_cast<size_t>(song.instrumentCount));
+    for (int32_t i = 0; i < song.instrumentCount; ++i) {
+        switch (readInstrument(song, in, i)) {
+            case InstrumentResult::kRead: break;
+            case InstrumentResult::kFileEnded: return true;
+            case InstrumentResult::kFailed: return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,51 @@
+#include "music/xm_reader.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+XmReader::XmReader(SongStream& stream) : stream_(stream) {
+    seekStream(&stream_, 0, 2);
+    size_ = std::max(tellStream(&stream_), 0);
+    seekStream(&stream_, 0, 0);
+}
+
+void XmReader::bytes(uint8_t* destination, int32_t count) {
+    int32_t got = std::clamp(readStream(destination, count, &stream_), 0, count);
+    std::memset(destination + got, 0, static_cast<size_t>(count - got));
+}
+
+uint8_t XmReader::u8() {
+    uint8_t b[1];
+    bytes(b, 1);
+    return b[0];
+}
+
+uint16_t XmReader::u16() {
+    uint8_t b[2];
+    bytes(b, 2);
+    return static_cast<uint16_t>(b[0] | b[1] << 8);
+}
+
+uint32_t XmReader::u32() {
+    uint8_t b[4];
+    bytes(b, 4);
+    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+
+void XmReader::seek(int64_t position) {
+    seekStream(&stream_, static_cast<int32_t>(std::clamp<int64_t>(position, 0, size_)), 0);
+}
+
+int64_t XmReader::tell() { return tellStream(&stream_); }
+
+bool XmReader::fail(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    error_ = text;
+    return false;
+}

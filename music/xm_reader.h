@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "music/song_stream.h"
+
+// Little-endian reads over the loader's stream, with positions in 64 bits so
+// that offsets taken from the file can be added and compared without
+// wrapping. A read cut short by the end of the file leaves the missing bytes
+// 0, which is what every field of a fresh record holds.
+class XmReader {
+public:
+    explicit XmReader(SongStream& stream);
+
+    uint8_t u8();
+    uint16_t u16();
+    uint32_t u32();
+    void bytes(uint8_t* destination, int32_t count);
+
+    // Absolute; clamped into the file.
+    void seek(int64_t position);
+    void skip(int32_t count) { seek(tell() + count); }
+    int64_t tell();
+    int64_t size() const { return size_; }
+    // True when `count` bytes from `position` lie inside the file.
+    bool fits(int64_t position, int64_t count) const { return position + count <= size_; }
+
+    // Records why the load stops; always false, for `return in.fail(...)`.
+    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    const std::string& error() const { return error_; }
+
+private:
+    SongStream& stream_;
+    int64_t size_;
+    std::string error_;
+};
