@@ -54,6 +54,8 @@ RgbaImage capture() {
     const size_t row = size_t(kWidth) * 4;
     for (int y = 0; y < kHeight; ++y)
         std::copy_n(&bottomUp[size_t(kHeight - 1 - y) * row], row, &image.pixels[size_t(y) * row]);
+    // The screen shows no alpha; the pictures are kept opaque.
+    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
     return image;
 }
 
