@@ -4,6 +4,9 @@
 
 #include "app/gl_interface.h"
 #include "app/intro.h"
+#include "music/output.h"
+#include "music/start_music.h"
+#include "platform/audio_device.h"
 #include "platform/platform.h"
 #include "render/gl/gl_renderer.h"
 
@@ -21,6 +24,12 @@ int main() {
     gl.setRenderCallback(&intro);
     std::printf("after set render func");
     std::fflush(stdout);
+    setAudioDevice(&platform::systemAudioDevice());
+    startMusic();
     gl.run();
+    // The output thread is ended before the process tears down its globals:
+    // left running it would mix from freed memory, and a running std::thread
+    // at exit aborts the process.
+    closeAudio();
     return 0;
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+// The sound output the player needs, shaped like the one looping waveOut
+// header it was written for: open at a rate (16-bit signed stereo PCM), start
+// one ring that plays round and round, report how many bytes have been played
+// since the start, stop, close. The platform layer supplies the real one;
+// tests hand in their own.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+
+    // False when the device cannot play 16-bit stereo at `sampleRate`.
+    virtual bool open(int32_t sampleRate) = 0;
+    // Plays `bytes` bytes from `ring` in an endless loop, from its start. The
+    // ring stays valid until reset() or close(); the caller rewrites the
+    // parts the play position has left while it plays.
+    virtual void start(const int16_t* ring, uint32_t bytes) = 0;
+    // Bytes played since start(); never wraps.
+    virtual uint64_t playedBytes() = 0;
+    // Stops playing and forgets the ring.
+    virtual void reset() = 0;
+    virtual void close() = 0;
+
+    // Called on the output thread when it starts: the platform's highest
+    // (time-critical) thread priority, where it can be had.
+    virtual void raiseCurrentThreadPriority() {}
+};

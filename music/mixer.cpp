@@ -1,0 +1,306 @@
+#include "music/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "music/channel.h"
+#include "music/song.h"
+
+int32_t sampleRate = 44100;
+int32_t rampFrames = 128;
+float rampStep = 1.0f / 128;
+Voice voices[kVoiceCount];
+
+namespace {
+
+constexpr int32_t kReferenceRate = 44100;
+constexpr int32_t kRampFramesAtReference = 128;
+constexpr int32_t kMinimumFrequency = 100;  // lower frequencies play at this one
+constexpr int32_t kGainScale = 256;          // gains carry 8 fractional bits
+constexpr float kTargetScale = 255.0f;       // a target of 255 is a factor of 1
+constexpr float kRoundingBias = 12582912.0f;  // 1.5 x 2^23
+constexpr uint64_t kFractionMask = 0xFFFFFFFFull;
+// The interpolation uses 31 fraction bits, and the lowest position bit is
+// dropped before every step. Dropping it from the step and from the position
+// at the start of each segment does the same to within 2^-32 of a frame and
+// keeps the positions of a segment on a straight line, so that the frames to
+// the boundary are known exactly.
+constexpr uint64_t kNotLowestBit = ~1ull;
+
+uint64_t positionOf(const Voice& voice) {
+    return (uint64_t(voice.position) << 32) | voice.positionFraction;
+}
+
+uint64_t stepOf(const Voice& voice) {
+    return (uint64_t(voice.stepInteger) << 32) | voice.stepFraction;
+}
+
+void storePosition(Voice& voice, uint64_t position) {
+    voice.position = uint32_t(position >> 32);
+    voice.positionFraction = uint32_t(position & kFractionMask);
+}
+
+void stopVoice(Voice& voice) {
+    voice.sample = nullptr;
+    voice.position = 0;
+    voice.positionFraction = 0;
+}
+
+// Frames until the position reaches or passes the boundary it moves towards.
+// Divided at full precision: the 24-bit division of the original could come
+// out one frame long and read a whole step past the loop end.
+uint64_t framesToBoundary(uint64_t position, uint64_t step, bool forward, uint64_t loopStart,
+                          uint64_t loopEnd) {
+    if (forward ? position >= loopEnd : position <= loopStart) return 0;
+    const uint64_t distance = forward ? loopEnd - position : position - loopStart;
+    if (step == 0) return UINT64_MAX;
+    return distance / step + (distance % step != 0 ? 1 : 0);
+}
+
+// Folds a position that ran past either end of a ping-pong loop back inside
+// it. Two reflections in a row move the position by exactly one round trip,
+// so the excess is reduced modulo a round trip first.
+void reflectPingPong(uint64_t& position, int32_t& direction, uint64_t loopStart, uint64_t loopEnd) {
+    const uint64_t length = loopEnd - loopStart;
+    const uint64_t roundTrip = 2 * length;
+    if (direction != kDirectionBackward) {
+        const uint64_t excess = (position - loopEnd) % roundTrip;
+        if (excess < length) {
+            position = loopEnd - excess - 1;
+            direction = kDirectionBackward;
+        } else {
+            position = loopStart + (excess - length);
+        }
+        return;
+    }
+    const uint64_t deficit = (loopStart - position) % roundTrip;
+    if (deficit == 0) {
+        // Landing exactly on the loop start would reflect to just below it
+        // (frame -1 for a loop at 0): stay on the start instead.
+        position = loopStart;
+        direction = kDirectionForward;
+    } else if (deficit <= length) {
+        position = loopStart + deficit - 1;
+        direction = kDirectionForward;
+    } else {
+        position = loopStart + roundTrip - deficit;
+    }
+}
+
+struct Gains {
+    float left, right;              // factors for the first frame
+    float slopeLeft, slopeRight;    // change per frame; 0 without a ramp
+};
+
+// Sets up or continues the gain ramp for the next segment; returns whether a
+// ramp runs, and caps `frames` at its end.
+bool prepareRamp(Voice& voice, int32_t& frames, Gains& gains) {
+    int32_t length = 0;
+    if (voice.rampRemaining != 0 && voice.targetLeft == voice.rampTargetLeft &&
+        voice.targetRight == voice.rampTargetRight) {
+        gains.slopeLeft = voice.rampLeft;
+        gains.slopeRight = voice.rampRight;
+        length = voice.rampRemaining;
+    } else {
+        voice.rampTargetLeft = voice.targetLeft;
+        voice.rampTargetRight = voice.targetRight;
+        gains.slopeLeft = gains.slopeRight = 0;
+        const int32_t differenceLeft = voice.targetLeft - voice.gainLeft / kGainScale;
+        const int32_t differenceRight = voice.targetRight - voice.gainRight / kGainScale;
+        if (differenceLeft != 0) {
+            voice.rampLeft = float(differenceLeft) / kTargetScale * rampStep;
+            gains.slopeLeft = voice.rampLeft;
+        }
+        if (differenceRight != 0) {
+            voice.rampRight = float(differenceRight) / kTargetScale * rampStep;
+            gains.slopeRight = voice.rampRight;
+        }
+        if (differenceLeft == 0 && differenceRight == 0) {
+            gains.left = float(voice.targetLeft) / kTargetScale;
+            gains.right = float(voice.targetRight) / kTargetScale;
+            return false;
+        }
+        length = rampFrames;
+        voice.rampRemaining = length;
+    }
+    frames = std::min(frames, length);
+    gains.left = float(voice.gainLeft) / (kGainScale * kTargetScale);
+    gains.right = float(voice.gainRight) / (kGainScale * kTargetScale);
+    return true;
+}
+
+void finishRampSegment(Voice& voice, const Gains& gains, int32_t frames) {
+    voice.gainLeft = int32_t(std::lround(gains.left * kTargetScale * kGainScale));
+    voice.gainRight = int32_t(std::lround(gains.right * kTargetScale * kGainScale));
+    voice.rampRemaining -= frames;
+    if (voice.rampRemaining == 0) {
+        voice.rampLeft = voice.rampRight = 0;
+        voice.gainLeft = voice.targetLeft * kGainScale;
+        voice.gainRight = voice.targetRight * kGainScale;
+    }
+}
+
+// The inner loop: linear interpolation between neighbouring frames.
+template <bool kBackward, bool kRamp>
+uint64_t mixFrames(const int16_t* data, uint64_t position, uint64_t step, float* out, int32_t frames,
+                   Gains& gains) {
+    float left = gains.left;
+    float right = gains.right;
+    for (int32_t i = 0; i < frames; ++i) {
+        const uint32_t whole = uint32_t(position >> 32);
+        const float fraction = float(uint32_t(position) >> 1) * 0x1p-31f;
+        const float s0 = data[whole];
+        const float value = s0 + fraction * (float(data[whole + 1]) - s0);
+        out[2 * i] += value * left;
+        out[2 * i + 1] += value * right;
+        if constexpr (kRamp) {
+            left += gains.slopeLeft;
+            right += gains.slopeRight;
+        }
+        position = kBackward ? position - step : position + step;
+    }
+    gains.left = left;
+    gains.right = right;
+    return position;
+}
+
+uint64_t mixSegment(const int16_t* data, uint64_t position, uint64_t step, bool backward, bool ramp,
+                    float* out, int32_t frames, Gains& gains) {
+    if (backward) {
+        return ramp ? mixFrames<true, true>(data, position, step, out, frames, gains)
+                    : mixFrames<true, false>(data, position, step, out, frames, gains);
+    }
+    return ramp ? mixFrames<false, true>(data, position, step, out, frames, gains)
+                : mixFrames<false, false>(data, position, step, out, frames, gains);
+}
+
+void mixVoice(Voice& voice, float* out, int32_t frames) {
+    const Sample& sample = *voice.sample;
+    const uint64_t loopEndFrame = uint64_t(sample.loopStart) + sample.loopLength;
+    // Interpolation reads one entry past every reachable position.
+    if (loopEndFrame == 0 || sample.data.size() < loopEndFrame + 1) {
+        stopVoice(voice);
+        return;
+    }
+    const uint64_t loopStart = uint64_t(sample.loopStart) << 32;
+    const uint64_t loopEnd = loopEndFrame << 32;
+    const uint64_t step = stepOf(voice) & kNotLowestBit;
+    uint64_t position = positionOf(voice);
+    while (frames > 0) {
+        position &= kNotLowestBit;
+        const bool backward = voice.direction == kDirectionBackward;
+        const uint64_t toBoundary = framesToBoundary(position, step, !backward, loopStart, loopEnd);
+        int32_t n = toBoundary < uint64_t(frames) ? int32_t(toBoundary) : frames;
+        Gains gains{};
+        const bool ramp = prepareRamp(voice, n, gains);
+        const bool atBoundary = uint64_t(n) == toBoundary;
+        if (!ramp && voice.targetLeft == 0 && voice.targetRight == 0) {
+            // Silent (a voice faded out by its partner keeps looping): only
+            // the position moves, on the same straight line the mix follows.
+            position = backward ? position - uint64_t(n) * step : position + uint64_t(n) * step;
+        } else {
+            position = mixSegment(sample.data.data(), position, step, backward, ramp, out, n, gains);
+        }
+        if (ramp) finishRampSegment(voice, gains, n);
+        out += 2 * n;
+        frames -= n;
+        if (!atBoundary) continue;
+        if (sample.loopType == kLoopForward && sample.loopLength != 0) {
+            position = loopStart + (position - loopEnd) % (loopEnd - loopStart);
+        } else if (sample.loopType == kLoopPingPong && sample.loopLength != 0) {
+            reflectPingPong(position, voice.direction, loopStart, loopEnd);
+        } else {
+            stopVoice(voice);
+            return;
+        }
+    }
+    storePosition(voice, position);
+}
+
+void setTargets(Voice& voice) {
+    voice.targetLeft = voice.volume * (255 - voice.pan) / 255;
+    voice.targetRight = voice.volume * voice.pan / 255;
+}
+
+}  // namespace
+
+void setMixRate(int32_t rate) {
+    sampleRate = rate;
+    rampFrames = std::max(1, rate * kRampFramesAtReference / kReferenceRate);
+    rampStep = 1.0f / float(rampFrames);
+}
+
+void resetVoices() {
+    for (int32_t i = 0; i < kVoiceCount; ++i) {
+        voices[i] = Voice{};
+        voices[i].index = i;
+        voices[i].stepInteger = 1;
+    }
+}
+
+void mixVoices(float* destination, int32_t frames) {
+    if (frames <= 0 || destination == nullptr) return;
+    for (int32_t i = 0; i < kMixedVoices; ++i) {
+        if (voices[i].sample != nullptr) mixVoice(voices[i], destination, frames);
+    }
+}
+
+void convertToPcm16(int16_t* destination, const float* source, int32_t frames) {
+    if (frames <= 0 || destination == nullptr || source == nullptr) return;
+    for (int32_t i = 0; i < frames * 2; ++i) {
+        // Clipped, then rounded to the nearest integer, ties to even: adding
+        // 1.5 x 2^23 leaves no fraction bits in a float, so the addition
+        // itself rounds (exact for the 16-bit range).
+        const float clipped = std::clamp(source[i], -32768.0f, 32767.0f);
+        destination[i] = int16_t((clipped + kRoundingBias) - kRoundingBias);
+    }
+}
+
+void triggerVoice(Channel& channel, const Sample* sample) {
+    Voice* voice = channel.voice;
+    if (voice->sample != nullptr) {
+        const int32_t partnerIndex =
+            voice->index < kPartnerDistance ? voice->index + kPartnerDistance : voice->index - kPartnerDistance;
+        Voice& partner = voices[partnerIndex];
+        partner = *voice;
+        partner.index = partnerIndex;
+        // The old sound plays on here and ramps down to silence.
+        voice->volume = 0;
+        voice->targetLeft = 0;
+        voice->targetRight = 0;
+        voice = &partner;
+        channel.voice = voice;
+    }
+    voice->sample = sample;
+    if (uint64_t(voice->startOffset) >= uint64_t(sample->loopStart) + sample->loopLength) voice->startOffset = 0;
+    voice->position = voice->startOffset;
+    voice->positionFraction = 0;
+    voice->direction = kDirectionForward;
+    voice->startOffset = 0;
+    voice->gainLeft = voice->gainRight = 0;
+    voice->rampRemaining = 0;
+}
+
+void setVoiceVolume(Voice& voice, int32_t volume) {
+    voice.volume = volume;
+    setTargets(voice);
+}
+
+void setVoicePan(Voice& voice, int32_t pan) {
+    voice.pan = pan;
+    setTargets(voice);
+}
+
+void setVoiceFrequency(Voice& voice, int32_t hz) {
+    const int64_t f = std::max(hz, kMinimumFrequency);
+    voice.stepInteger = uint32_t(f / sampleRate);
+    voice.stepFraction = uint32_t((uint64_t(f % sampleRate) << 32) / uint64_t(sampleRate));
+}
+
+void resetVoicePosition(Voice& voice) {
+    voice.positionFraction = 0;
+    voice.position = 0;
+    voice.startOffset = 0;
+    // A backward direction kept here would run below the sample's start.
+    voice.direction = kDirectionForward;
+}

@@ -1,0 +1,31 @@
+#include "music/start_music.h"
+
+#include <cstdio>
+
+#include "data/data.h"
+#include "music/memory_file.h"
+#include "music/output.h"
+#include "music/song.h"
+
+namespace {
+
+constexpr int32_t kOutputRate = 44100;
+
+}  // namespace
+
+void startMusic() {
+    setMemoryFileBytes(songBytes());
+    setFileHooks(memOpen, memClose, memRead, memSeek, memTell);
+    if (!openAudio(kOutputRate)) {
+        std::printf("Error upon initialization\n");
+        return;
+    }
+    // The name is never looked at: every file opened is the embedded song.
+    std::unique_ptr<Song> song = loadSong("musdfasdf.xm", nullptr);
+    if (!song) {
+        std::printf("Error loading song\n");
+        return;
+    }
+    // Plays until the process ends, so it is never freed.
+    playSong(song.release());
+}

@@ -1,0 +1,200 @@
+// The output: block and ring sizes, frames per tick, how ticks fall into
+// blocks, the play-position arithmetic, and playback through a device whose
+// position the test moves.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "fake_audio_device.h"
+#include "music/memory_file.h"
+#include "music/mixer.h"
+#include "music/output.h"
+#include "music/sequencer.h"
+#include "player_fixture.h"
+
+namespace {
+
+using playertest::FakeAudioDevice;
+
+TEST(OutputSizes, BlocksAndRingFollowTheRate) {
+    struct Case {
+        int32_t rate, blockFrames, ringFrames, rampFrames;
+    };
+    const Case cases[] = {
+        {44100, 884, 88400, 128},
+        {48000, 960, 96000, 139},
+        {22050, 444, 44400, 64},
+    };
+    for (const Case& c : cases) {
+        configureOutput(c.rate);
+        EXPECT_EQ(blockFrames, c.blockFrames) << c.rate;
+        EXPECT_EQ(ringFrames, c.ringFrames) << c.rate;
+        EXPECT_EQ(rampFrames, c.rampFrames) << c.rate;
+        EXPECT_EQ(ringFrames / blockFrames, 100);
+    }
+}
+
+TEST(OutputSizes, FramesPerTickFromTheBpm) {
+    const std::pair<int32_t, int32_t> cases[] = {{125, 882}, {130, 848}, {32, 3445}, {255, 432}};
+    configureOutput(44100);
+    for (auto [bpm, frames] : cases) {
+        Song song;
+        setBpm(song, bpm);
+        EXPECT_EQ(song.bpm, bpm);
+        EXPECT_EQ(song.samplesPerTick, frames) << "BPM " << bpm;
+    }
+    EXPECT_EQ(framesPerTick(48000, 125), 960);
+}
+
+TEST(OutputSizes, PlayPositionToBlock) {
+    configureOutput(44100);
+    const std::pair<uint64_t, int32_t> cases[] = {
+        {0, 0},
+        {4 * 883, 0},
+        {4 * 884, 1},
+        {2 * 353600 + 4 * 900, 1},  // frame 900 of the third pass round the ring
+        {353600 - 4, 99},
+        {uint64_t(1) << 40, int32_t(((uint64_t(1) << 38) % 88400) / 884)},
+    };
+    for (auto [bytes, block] : cases) EXPECT_EQ(playBlockAt(bytes), block) << bytes << " bytes";
+}
+
+// Records, at every tick, how many frames the mix had produced: voice 0
+// plays a silent loop at one frame per frame, so its position counts them.
+std::vector<uint32_t> tickFrames;
+Sample countingSample;
+TickHandler innerTick = nullptr;
+
+void recordingTick(Song& song) {
+    tickFrames.push_back(voices[0].position);
+    if (innerTick != nullptr) innerTick(song);
+    voices[0].sample = &countingSample;
+    voices[0].stepInteger = 1;
+    voices[0].stepFraction = 0;
+}
+
+class OutputTicks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        countingSample = playertest::makeSample(std::vector<int16_t>(1 << 20, 0), kLoopForward, 0, 1 << 20);
+        tickFrames.clear();
+        configureOutput(44100);
+    }
+};
+
+TEST_F(OutputTicks, TicksFallEvery882FramesAcross884FrameBlocks) {
+    Song song;
+    song.defaultBpm = 125;
+    song.defaultTempo = 6;
+    song.tickHandler = recordingTick;
+    innerTick = nullptr;
+    ASSERT_TRUE(prepareSong(&song));  // mixes the whole ring
+    ASSERT_GE(tickFrames.size(), 3u);
+    // Block 0 holds tick starts at its frames 0 and 882, block 1 at its 880.
+    EXPECT_EQ(tickFrames[0], 0u);
+    EXPECT_EQ(tickFrames[1], 882u);
+    EXPECT_EQ(tickFrames[2], 884u + 880u);
+    EXPECT_EQ(tickFrames.size(), size_t((88400 + 881) / 882)) << "every tick of the ring, once";
+    EXPECT_EQ(writeBlock, 0) << "the whole ring, once";
+    EXPECT_EQ(song.samplesLeftInTick, 882 * int32_t(tickFrames.size()) - 88400);
+    stopSong(&song);
+}
+
+TEST_F(OutputTicks, RowsAtTempo4Last3528FramesAndThePatternLoops) {
+    xmtest::XmModule module = playertest::toneModule({}, 4);
+    std::unique_ptr<Song> song = xmtest::loadModule(module);
+    ASSERT_TRUE(song);
+    innerTick = song->tickHandler;
+    song->tickHandler = recordingTick;
+    ASSERT_TRUE(prepareSong(song.get()));
+    for (int i = 0; i < 300; ++i) mixBlock();  // about 6 more seconds
+    // Ticks 0, 4, 8 ... start rows; 256 ticks make the 64-row pattern.
+    ASSERT_GT(tickFrames.size(), 260u);
+    EXPECT_EQ(tickFrames[4], 3528u);
+    EXPECT_EQ(tickFrames[8], 2 * 3528u);
+    EXPECT_EQ(tickFrames[256], 225792u) << "5.12 seconds, then the order list starts over";
+    stopSong(song.get());
+}
+
+class OutputDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setFileHooks(memOpen, memClose, memRead, memSeek, memTell);
+        setAudioDevice(&device);
+    }
+    void TearDown() override {
+        closeAudio();
+        setAudioDevice(nullptr);
+    }
+    FakeAudioDevice device;
+};
+
+TEST_F(OutputDevice, OpenFailsWithoutHooksDeviceOrRate) {
+    EXPECT_TRUE(openAudio(44100));
+    EXPECT_EQ(device.openedRate, 44100);
+    EXPECT_EQ(blockFrames, 884);
+
+    device.acceptsOpen = false;
+    EXPECT_FALSE(openAudio(44100)) << "the device refuses";
+    device.acceptsOpen = true;
+    EXPECT_FALSE(openAudio(0));
+    setAudioDevice(nullptr);
+    EXPECT_FALSE(openAudio(44100)) << "no device";
+    setAudioDevice(&device);
+    setFileHooks(nullptr, memClose, memRead, memSeek, memTell);
+    EXPECT_FALSE(openAudio(44100)) << "a file hook is missing";
+}
+
+TEST_F(OutputDevice, PlayAndStopAnswerFalseForNoSong) {
+    ASSERT_TRUE(openAudio(44100));
+    EXPECT_FALSE(playSong(nullptr));
+    EXPECT_FALSE(stopSong(nullptr));
+    Song song;
+    EXPECT_TRUE(stopSong(&song)) << "nothing to stop yet";
+    EXPECT_EQ(device.starts, 0);
+}
+
+TEST_F(OutputDevice, ThreadRefillsTheBlocksThePlayCursorHasLeft) {
+    ASSERT_TRUE(openAudio(44100));
+    std::unique_ptr<Song> song = xmtest::loadModule(playertest::toneModule({{0, 0, {49, 1, 0, 0, 0}}}));
+    ASSERT_TRUE(song);
+    ASSERT_TRUE(playSong(song.get()));
+    EXPECT_EQ(device.starts, 1);
+    EXPECT_EQ(device.startedBytes, 353600u);
+    EXPECT_EQ(device.startedRing, outputBuffer.data());
+
+    // The device plays block 37: the thread mixes blocks 0 to 36 and waits.
+    device.position = 4 * (37 * 884 + 100);
+    const int polled = device.polls;
+    while (device.polls < polled + 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(device.priorityRaised);
+    stopSong(song.get());
+    EXPECT_EQ(writeBlock, 37);
+    EXPECT_TRUE(threadFinished);
+    EXPECT_GE(device.resets, 1) << "the device no longer reads the ring";
+    freeSong(std::move(song));
+}
+
+TEST_F(OutputDevice, PrefillMixesTheWholeRingFromTheStartOfTheSong) {
+    ASSERT_TRUE(openAudio(44100));
+    std::unique_ptr<Song> song = xmtest::loadModule(playertest::toneModule({{0, 0, {49, 1, 0, 0, 0}}}));
+    ASSERT_TRUE(song);
+    ASSERT_TRUE(prepareSong(song.get()));
+    EXPECT_EQ(writeBlock, 0);
+    // The note of row 0 sounds from the first block on.
+    auto loudest = [](int block) {
+        int peak = 0;
+        for (int i = 0; i < 884 * 2; ++i) peak = std::max(peak, std::abs(int(outputBuffer[size_t(block) * 884 * 2 + i])));
+        return peak;
+    };
+    EXPECT_GT(loudest(0), 0);
+    EXPECT_EQ(song->orderPosition, 0);
+    EXPECT_EQ(song->row, 16) << "the prefill ran the 101 ticks of 2 seconds, 6 to a row";
+    stopSong(song.get());
+    freeSong(std::move(song));
+}
+
+}  // namespace
