@@ -10,6 +10,7 @@ import sys
 import time
 
 EXE, CASE = sys.argv[1], sys.argv[2]
+TOOL = sys.argv[3] if len(sys.argv) > 3 else None  # the vorn tool, for the audio case
 TITLE = re.compile(r"^time: \d+\.\d{6}, fps: \d+\.\d{6}$")
 
 
@@ -85,8 +86,10 @@ START_LOG = ["glInterface init\n", "Before fullscreen", "Before fullscreen 2:nd 
              "Before nothing", "before renderer", "afternew renderer", "after set render func"]
 
 
-def run_intro(answer):
+def run_intro(answer, audio_file=None):
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    if audio_file:
+        env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio_file)
     proc = subprocess.Popen([EXE], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
     box = wait_for(window_named(r"^Vorn intro system\.$"), 20, "the Fullscreen? box")
     subprocess.run(["xdotool", "key", "--window", box[0], answer], check=True)
@@ -103,12 +106,56 @@ def finish(proc, seconds=60):
     return proc.returncode, out.decode(errors="replace"), err.decode(errors="replace")
 
 
-def press_escape(wid):
-    subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False)
-    subprocess.run(["xdotool", "key", "Escape"], check=True)
+def press_escape(proc, wid):
+    """Esc on the intro's window. Without a window manager a key press can be
+    lost to focus races, so it is repeated until the intro has gone."""
+    for _ in range(5):
+        subprocess.run(["xdotool", "windowraise", wid], capture_output=True)
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True, timeout=5)
+        subprocess.run(["xdotool", "key", "Escape"], capture_output=True)
+        try:
+            proc.wait(timeout=2)
+            return
+        except subprocess.TimeoutExpired:
+            pass
+
+
+def check_audio():
+    """What the device plays is the offline render of the song, frame for frame."""
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        played = os.path.join(tmp, "played.raw")
+        proc, main_window = run_intro("Escape", played)
+        time.sleep(3.0)
+        press_escape(proc, main_window[0])
+        status, _, err = finish(proc, 60)
+        if status != 0:
+            fail("exit status %d; stderr:\n%s" % (status, err))
+        rendered = os.path.join(tmp, "rendered.wav")
+        subprocess.run([TOOL, "song", rendered, "--seconds", "8"], check=True, capture_output=True)
+        device = open(played, "rb").read()
+        with open(rendered, "rb") as f:
+            wav = f.read()
+        offline = wav[wav.index(b"data") + 8:]
+        # The device plays silence until it is started; the song starts there.
+        start = next((i for i in range(0, len(device), 4) if device[i:i + 4] != b"\0\0\0\0"), None)
+        lead = next(i for i in range(0, len(offline), 4) if offline[i:i + 4] != b"\0\0\0\0")
+        if start is None:
+            fail("the device played only silence")
+        heard = device[start:]
+        frames = min(len(heard), len(offline) - lead) // 4
+        if frames < 44100:
+            fail("only %d frames were played" % frames)
+        if heard[:frames * 4] != offline[lead:lead + frames * 4]:
+            first = next(i for i in range(0, frames * 4, 4) if heard[i:i + 4] != offline[lead + i:lead + i + 4])
+            fail("the device played something else than the render from frame %d on" % (first // 4))
+        print("ok: %d frames played equal the offline render" % frames)
 
 
 def main():
+    if CASE == "audio":
+        check_audio()
+        return
     if CASE == "no-display":
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
         proc = subprocess.run([EXE], capture_output=True, text=True, env=env, timeout=30)
@@ -134,7 +181,7 @@ def main():
     shown = time.time()
     if CASE in ("window", "fullscreen"):
         time.sleep(1.0)
-        press_escape(main_window[0])
+        press_escape(proc, main_window[0])
     elif CASE == "close":
         time.sleep(1.0)
         send_close(main_window[0])
