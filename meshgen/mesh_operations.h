@@ -12,17 +12,14 @@
 
 // A sphere subdivided from the icosahedron; with `inward` set it faces its
 // centre (a sky sphere seen from inside).
-class Sphere final : public Operation {
+class Sphere final : public OperationType<Sphere, 100> {
 public:
-    static constexpr int32_t kTypeId = 100;
     // Five passes (10,242 vertices, 20,480 faces) is the most that fits the
     // object lists; more are not run.
     static constexpr int kMaxLevels = 5;
 
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
-    int32_t typeId() const override { return kTypeId; }
-    std::unique_ptr<Operation> clone() const override { return std::make_unique<Sphere>(); }
 
     float radius = 0.0f;
     uint8_t levels = 0;
@@ -32,16 +29,13 @@ public:
 
 // A tube swept along a closed curve (unit circle or knot), each ring turned
 // by a frame built from the tangent and the direction from the origin.
-class SweptTube final : public Operation {
+class SweptTube final : public OperationType<SweptTube, 101> {
 public:
-    static constexpr int32_t kTypeId = 101;
     static constexpr uint8_t kCircle = 0;
     static constexpr uint8_t kKnot = 1;
 
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
-    int32_t typeId() const override { return kTypeId; }
-    std::unique_ptr<Operation> clone() const override { return std::make_unique<SweptTube>(); }
 
     Vec3 origin{0, 0, 0};
     float curveScale = 0.0f;  // scales the curve and the tube's thickness together
@@ -54,15 +48,12 @@ public:
 
 // Appends `instances` - 1 copies of the target's geometry, turned about the
 // z axis by equal steps when `mode` is 2.
-class RadialCopy final : public Operation {
+class RadialCopy final : public OperationType<RadialCopy, 102> {
 public:
-    static constexpr int32_t kTypeId = 102;
     static constexpr uint32_t kTurnAboutZ = 2;
 
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
-    int32_t typeId() const override { return kTypeId; }
-    std::unique_ptr<Operation> clone() const override { return std::make_unique<RadialCopy>(); }
 
     int32_t sweepAngle = 0;  // whole degrees that `instances` steps would cover
     uint32_t instances = 0;  // including the existing geometry
@@ -71,9 +62,8 @@ public:
 
 // The surface of an axis-aligned box from a lattice of points, every side a
 // grid of quads, with smooth normals and no texture coordinates.
-class Box final : public Operation {
+class Box final : public OperationType<Box, 103> {
 public:
-    static constexpr int32_t kTypeId = 103;
 
     struct Divisions {
         uint32_t x, y, z;
@@ -81,8 +71,6 @@ public:
 
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
-    int32_t typeId() const override { return kTypeId; }
-    std::unique_ptr<Operation> clone() const override { return std::make_unique<Box>(); }
 
     Vec3 centre{0, 0, 0};
     Vec3 size{0, 0, 0};  // edge lengths along x, y, z

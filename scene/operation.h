@@ -28,3 +28,13 @@ public:
     SceneObject* target = nullptr;
     Canvas* canvas = nullptr;
 };
+
+// `typeId` and `clone` for an operation class: derive as
+// `class Sphere final : public OperationType<Sphere, 100>`.
+template <class Derived, int32_t TypeId, class Base = Operation>
+class OperationType : public Base {
+public:
+    static constexpr int32_t kTypeId = TypeId;
+    int32_t typeId() const override { return TypeId; }
+    std::unique_ptr<Operation> clone() const override { return std::make_unique<Derived>(); }
+};

@@ -22,23 +22,17 @@ public:
 };
 
 // Lights the canvas with a radial light deflected by the image's own relief.
-class BumpLight final : public LightOperation {
+class BumpLight final : public OperationType<BumpLight, 0, LightOperation> {
 public:
-    static constexpr int32_t kTypeId = 0;
     void apply() override;
-    int32_t typeId() const override { return kTypeId; }
-    std::unique_ptr<Operation> clone() const override { return std::make_unique<BumpLight>(); }
     // `colour` is read from the data but the light is white.
 };
 
 // Squares of 2^shift pixels, colourB at (0, 0).
-class Checker final : public Operation {
+class Checker final : public OperationType<Checker, 1> {
 public:
-    static constexpr int32_t kTypeId = 1;
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
-    int32_t typeId() const override { return kTypeId; }
-    std::unique_ptr<Operation> clone() const override { return std::make_unique<Checker>(); }
 
     uint8_t shift = 5;
     Pixel colourA = 0xff00ff;
@@ -46,13 +40,10 @@ public:
 };
 
 // Octaves firstOctave .. endOctave - 1 of gradient noise in `colour`.
-class Clouds final : public Operation {
+class Clouds final : public OperationType<Clouds, 2> {
 public:
-    static constexpr int32_t kTypeId = 2;
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
-    int32_t typeId() const override { return kTypeId; }
-    std::unique_ptr<Operation> clone() const override { return std::make_unique<Clouds>(); }
 
     uint8_t firstOctave = 2;
     uint8_t endOctave = 6;
@@ -61,46 +52,34 @@ public:
 };
 
 // A radial spot of `colour`, brightest at the centre.
-class LightSpot final : public LightOperation {
+class LightSpot final : public OperationType<LightSpot, 3, LightOperation> {
 public:
-    static constexpr int32_t kTypeId = 3;
     void apply() override;
-    int32_t typeId() const override { return kTypeId; }
-    std::unique_ptr<Operation> clone() const override { return std::make_unique<LightSpot>(); }
 };
 
 // Twists the image around its centre by up to angle * pi / 64 radians.
-class Twirl final : public Operation {
+class Twirl final : public OperationType<Twirl, 4> {
 public:
-    static constexpr int32_t kTypeId = 4;
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
-    int32_t typeId() const override { return kTypeId; }
-    std::unique_ptr<Operation> clone() const override { return std::make_unique<Twirl>(); }
 
     float angle = 40.0f;  // from a signed byte
 };
 
 // Inverts red, green and blue; alpha becomes 0.
-class Invert final : public Operation {
+class Invert final : public OperationType<Invert, 5> {
 public:
-    static constexpr int32_t kTypeId = 5;
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
-    int32_t typeId() const override { return kTypeId; }
-    std::unique_ptr<Operation> clone() const override { return std::make_unique<Invert>(); }
 };
 
 // A 3 x 3 convolution, `passes` times; edges clamp, or wrap when `wrap` is
 // not 0.
-class Convolve final : public Operation {
+class Convolve final : public OperationType<Convolve, 6> {
 public:
-    static constexpr int32_t kTypeId = 6;
     static constexpr float kBoxWeight = 1.0f / 9.0f;
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
-    int32_t typeId() const override { return kTypeId; }
-    std::unique_ptr<Operation> clone() const override { return std::make_unique<Convolve>(); }
 
     uint8_t passes = 1;
     uint8_t wrap = 0;
