@@ -86,8 +86,10 @@ START_LOG = ["glInterface init\n", "Before fullscreen", "Before fullscreen 2:nd 
              "Before nothing", "before renderer", "afternew renderer", "after set render func"]
 
 
-def run_intro(answer, audio_file=None):
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+def run_intro(answer, audio_file=None, silent_driver=True):
+    env = dict(os.environ)
+    if silent_driver:
+        env["SDL_AUDIODRIVER"] = "dummy"
     if audio_file:
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio_file)
     proc = subprocess.Popen([EXE], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
@@ -172,7 +174,9 @@ def main():
         if (main_window[4], main_window[5]) != (0, 0):
             fail("window is at %d,%d, not 0,0" % (main_window[4], main_window[5]))
     elif CASE == "fullscreen":
-        proc, main_window = run_intro("Return")
+        # The system's own audio device: on a machine without a sound card the
+        # intro says so and runs silent.
+        proc, main_window = run_intro("Return", silent_driver=False)
         if main_window[2:] != (800, 600, 0, 0):
             fail("full-screen window is %r, not 800x600 at 0,0" % (main_window[2:],))
     else:
@@ -190,6 +194,9 @@ def main():
     if status != 0:
         fail("exit status %d; stderr:\n%s" % (status, err))
     expect_log_order(out, START_LOG)
+    no_sound_card = CASE == "fullscreen" and not os.path.exists("/dev/snd") and "SDL_AUDIODRIVER" not in os.environ
+    if no_sound_card:
+        expect_log_order(out, ["after set render func", "Error upon initialization\n"])
     if CASE == "alone" and not 29.0 <= ran <= 40.0:
         fail("a run left alone lasted %.1f s after its window showed, not just over 30 s" % ran)
     if CASE != "alone" and ran > 20.0:
