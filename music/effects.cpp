@@ -130,8 +130,11 @@ void envelopePosition(const EffectContext& context) {
     channel.volumeEnvelopeTick = param;
     const int32_t dx = int32_t(points[i + 1].x) - int32_t(points[i].x);
     channel.volumeEnvelopeDelta = dx == 0 ? 0 : (int32_t(points[i + 1].y) - int32_t(points[i].y)) * 65536 / dx;
-    channel.volumeEnvelopeAccumulator =
-        int32_t(points[i].y) * 65536 + channel.volumeEnvelopeDelta * (param - int32_t(points[i].x));
+    // Points whose x runs backwards can put the position far outside the
+    // segment: formed in 64 bits and held to the envelope's range.
+    const int64_t accumulator =
+        int64_t(points[i].y) * 65536 + int64_t(channel.volumeEnvelopeDelta) * (param - int32_t(points[i].x));
+    channel.volumeEnvelopeAccumulator = int32_t(std::clamp<int64_t>(accumulator, 0, int64_t(kMaximumVolume) << 16));
     channel.volumeEnvelopeValue = std::clamp(channel.volumeEnvelopeAccumulator >> 16, 0, kMaximumVolume);
     channel.volumeEnvelopePoint = i + 1;
 }

@@ -1,7 +1,13 @@
 #include "music/mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "music/channel.h"
 #include "music/song.h"
@@ -87,6 +93,17 @@ void reflectPingPong(uint64_t& position, int32_t& direction, uint64_t loopStart,
     }
 }
 
+// Where `frames` steps forward through a forward loop lead, wrapped into the
+// loop as the turns one by one would leave it: each turn takes a whole loop
+// length off, and every turn leaves the position inside the loop. False
+// when the sum would not fit in 64 bits.
+bool skipForwardLoop(uint64_t& position, uint64_t step, uint64_t frames, uint64_t loopStart, uint64_t loopEnd) {
+    if (step != 0 && frames > (UINT64_MAX - position) / step) return false;
+    const uint64_t end = position + frames * step;
+    position = end < loopEnd ? end : loopStart + (end - loopStart) % (loopEnd - loopStart);
+    return true;
+}
+
 struct Gains {
     float left, right;              // factors for the first frame
     float slopeLeft, slopeRight;    // change per frame; 0 without a ramp
@@ -140,15 +157,32 @@ void finishRampSegment(Voice& voice, const Gains& gains, int32_t frames) {
     }
 }
 
-// The inner loop: linear interpolation between neighbouring frames.
+// The inner loop: linear interpolation between neighbouring frames, added
+// into the left and right sums. Every frame does the same float operations
+// in the same order whichever path mixes it, so the sums are the same to the
+// last bit.
+
+// Two neighbouring 16-bit values in one load: the first in the low half.
+int32_t neighbours(const int16_t* data, uint32_t whole) {
+    if constexpr (std::endian::native == std::endian::little) {
+        int32_t pair;
+        std::memcpy(&pair, data + whole, sizeof pair);
+        return pair;
+    } else {
+        return int32_t(uint16_t(data[whole])) | int32_t(uint32_t(uint16_t(data[whole + 1])) << 16);
+    }
+}
+
+// One frame at a time: ramps are summed frame by frame, and frames left over
+// from the vector loop end here.
 template <bool kBackward, bool kRamp>
-uint64_t mixFrames(const int16_t* data, uint64_t position, uint64_t step, float* out, int32_t frames,
-                   Gains& gains) {
+uint64_t mixEachFrame(const int16_t* data, uint64_t position, uint64_t step, float* out, int32_t frames,
+                      Gains& gains) {
     float left = gains.left;
     float right = gains.right;
     for (int32_t i = 0; i < frames; ++i) {
         const uint32_t whole = uint32_t(position >> 32);
-        const float fraction = float(uint32_t(position) >> 1) * 0x1p-31f;
+        const float fraction = float(int32_t(uint32_t(position) >> 1)) * 0x1p-31f;
         const float s0 = data[whole];
         const float value = s0 + fraction * (float(data[whole + 1]) - s0);
         out[2 * i] += value * left;
@@ -162,6 +196,74 @@ uint64_t mixFrames(const int16_t* data, uint64_t position, uint64_t step, float*
     gains.left = left;
     gains.right = right;
     return position;
+}
+
+#if defined(__SSE2__)
+// Four frames at a time. The whole frame numbers come from the 64-bit
+// position as before; the fractions only need its low 32 bits, which step
+// by the low 32 bits of the step (carries go into the whole part), so they
+// advance as four 32-bit lanes. Left and right results are interleaved into
+// the output as pairs.
+template <bool kBackward, bool kRamp>
+uint64_t mixFourFrames(const int16_t* data, uint64_t position, uint64_t step, float* out, int32_t frames,
+                       Gains& gains) {
+    const int32_t groups = frames / 4;
+    const auto advance = [step](uint64_t p, uint64_t k) { return kBackward ? p - k * step : p + k * step; };
+    const uint32_t stepLow = uint32_t(step);
+    const uint32_t low = uint32_t(position);
+    __m128i lows = kBackward ? _mm_setr_epi32(int32_t(low), int32_t(low - stepLow), int32_t(low - 2 * stepLow),
+                                              int32_t(low - 3 * stepLow))
+                             : _mm_setr_epi32(int32_t(low), int32_t(low + stepLow), int32_t(low + 2 * stepLow),
+                                              int32_t(low + 3 * stepLow));
+    const __m128i lowStride = _mm_set1_epi32(int32_t(4 * stepLow));
+    const __m128 fractionScale = _mm_set1_ps(0x1p-31f);
+    __m128 left = _mm_set1_ps(gains.left);
+    __m128 right = _mm_set1_ps(gains.right);
+    for (int32_t g = 0; g < groups; ++g) {
+        const __m128i pairs = _mm_unpacklo_epi64(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(neighbours(data, uint32_t(position >> 32))),
+                               _mm_cvtsi32_si128(neighbours(data, uint32_t(advance(position, 1) >> 32)))),
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(neighbours(data, uint32_t(advance(position, 2) >> 32))),
+                               _mm_cvtsi32_si128(neighbours(data, uint32_t(advance(position, 3) >> 32)))));
+        position = advance(position, 4);
+        const __m128 s0 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16));
+        const __m128 s1 = _mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16));
+        const __m128 fraction = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(lows, 1)), fractionScale);
+        lows = kBackward ? _mm_sub_epi32(lows, lowStride) : _mm_add_epi32(lows, lowStride);
+        const __m128 value = _mm_add_ps(s0, _mm_mul_ps(fraction, _mm_sub_ps(s1, s0)));
+        if constexpr (kRamp) {
+            // The running sums, in the order one frame at a time takes them.
+            float l = gains.left, r = gains.right;
+            alignas(16) float ls[4], rs[4];
+            for (int k = 0; k < 4; ++k) {
+                ls[k] = l;
+                rs[k] = r;
+                l += gains.slopeLeft;
+                r += gains.slopeRight;
+            }
+            gains.left = l;
+            gains.right = r;
+            left = _mm_load_ps(ls);
+            right = _mm_load_ps(rs);
+        }
+        const __m128 l = _mm_mul_ps(value, left);
+        const __m128 r = _mm_mul_ps(value, right);
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_unpacklo_ps(l, r)));
+        _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_unpackhi_ps(l, r)));
+        out += 8;
+    }
+    return mixEachFrame<kBackward, kRamp>(data, position, step, out, frames - 4 * groups, gains);
+}
+#endif
+
+template <bool kBackward, bool kRamp>
+uint64_t mixFrames(const int16_t* data, uint64_t position, uint64_t step, float* out, int32_t frames,
+                   Gains& gains) {
+#if defined(__SSE2__)
+    return mixFourFrames<kBackward, kRamp>(data, position, step, out, frames, gains);
+#else
+    return mixEachFrame<kBackward, kRamp>(data, position, step, out, frames, gains);
+#endif
 }
 
 uint64_t mixSegment(const int16_t* data, uint64_t position, uint64_t step, bool backward, bool ramp,
@@ -197,6 +299,14 @@ void mixVoice(Voice& voice, float* out, int32_t frames) {
         if (!ramp && voice.targetLeft == 0 && voice.targetRight == 0) {
             // Silent (a voice faded out by its partner keeps looping): only
             // the position moves, on the same straight line the mix follows.
+            // The targets hold for the whole span, so the rest of it is
+            // silent too; through a forward loop the position after any
+            // number of turns is known at once.
+            if (!backward && sample.loopType == kLoopForward && sample.loopLength != 0 &&
+                skipForwardLoop(position, step, uint64_t(frames), loopStart, loopEnd)) {
+                storePosition(voice, position);
+                return;
+            }
             position = backward ? position - uint64_t(n) * step : position + uint64_t(n) * step;
         } else {
             position = mixSegment(sample.data.data(), position, step, backward, ramp, out, n, gains);
@@ -206,7 +316,9 @@ void mixVoice(Voice& voice, float* out, int32_t frames) {
         frames -= n;
         if (!atBoundary) continue;
         if (sample.loopType == kLoopForward && sample.loopLength != 0) {
-            position = loopStart + (position - loopEnd) % (loopEnd - loopStart);
+            const uint64_t length = loopEnd - loopStart;
+            const uint64_t excess = position - loopEnd;
+            position = loopStart + (excess < length ? excess : excess % length);
         } else if (sample.loopType == kLoopPingPong && sample.loopLength != 0) {
             reflectPingPong(position, voice.direction, loopStart, loopEnd);
         } else {
@@ -247,7 +359,21 @@ void mixVoices(float* destination, int32_t frames) {
 
 void convertToPcm16(int16_t* destination, const float* source, int32_t frames) {
     if (frames <= 0 || destination == nullptr || source == nullptr) return;
-    for (int32_t i = 0; i < frames * 2; ++i) {
+    const int32_t count = frames * 2;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Clipped first, so that every value converts; the conversion rounds to
+    // the nearest integer, ties to even (the processor's rounding mode), and
+    // the saturating pack is then exact.
+    const __m128 low = _mm_set1_ps(-32768.0f);
+    const __m128 high = _mm_set1_ps(32767.0f);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i a = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(source + i), low), high));
+        const __m128i b = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(source + i + 4), low), high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_packs_epi32(a, b));
+    }
+#endif
+    for (; i < count; ++i) {
         // Clipped, then rounded to the nearest integer, ties to even: adding
         // 1.5 x 2^23 leaves no fraction bits in a float, so the addition
         // itself rounds (exact for the 16-bit range).

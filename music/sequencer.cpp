@@ -90,10 +90,15 @@ void stepFadeout(Channel& channel, const Instrument& instrument) {
     channel.updateFlags |= kUpdateVolume;
 }
 
+// The loader keeps y within 0..64; so does this, for points from elsewhere,
+// so that the products with 65536 below stay within 32 bits.
+int32_t pointValue(const EnvelopePoint& point) { return std::min<int32_t>(point.y, kEnvelopeMaximum); }
+
+// A segment whose x does not go up takes no ticks: it has no slope.
 int32_t segmentDelta(const EnvelopePoint& from, const EnvelopePoint& to) {
     const int32_t dx = int32_t(to.x) - int32_t(from.x);
-    if (dx == 0) return 0;
-    return (int32_t(to.y) - int32_t(from.y)) * kEnvelopeOne / dx;
+    if (dx <= 0) return 0;
+    return (pointValue(to) - pointValue(from)) * kEnvelopeOne / dx;
 }
 
 }  // namespace
@@ -241,30 +246,37 @@ void stepEnvelope(Channel& channel, const EnvelopePoint* points, int32_t count, 
                   int32_t& accumulator, int32_t& value, int32_t& delta, uint8_t& ended, uint8_t flag) {
     count = std::clamp<int32_t>(count, 0, kEnvelopePoints);
     if (point >= 0 && point < count) {
-        if (tick == points[point].x) {
+        // Points are reached when the tick gets to their x. Files may hold
+        // an x that goes down or repeats: such a point lies at or behind
+        // the tick when its segment starts, and is reached on the next
+        // tick instead of never (which left the envelope stuck and its tick
+        // counting up without end). With x going up the tick never passes
+        // a point, so nothing changes for well-formed envelopes.
+        if (tick >= points[point].x) {
             // Loop and sustain points outside the envelope count as absent.
             if ((type & kEnvelopeLoop) && point == loopEnd && loopStart < count) {
                 point = loopStart;
                 tick = points[point].x;
             }
             if (point == count - 1) {
-                value = std::clamp<int32_t>(points[point].y, 0, kEnvelopeMaximum);
+                value = pointValue(points[point]);
                 ended = 1;
                 channel.updateFlags |= flag;
                 return;
             }
             if ((type & kEnvelopeSustain) && point == sustain && !channel.keyOff) {
-                value = std::clamp<int32_t>(points[point].y, 0, kEnvelopeMaximum);
+                value = pointValue(points[point]);
                 channel.updateFlags |= flag;
                 return;
             }
             delta = segmentDelta(points[point], points[point + 1]);
-            accumulator = int32_t(points[point].y) * kEnvelopeOne;
+            accumulator = pointValue(points[point]) * kEnvelopeOne;
             point += 1;
         } else {
-            // A segment whose next x lies behind the tick never ends; the
-            // clamp keeps such an envelope inside 0..64 instead of overflowing.
-            accumulator = std::clamp(accumulator + delta, 0, kEnvelopeMaximum * kEnvelopeOne);
+            // Inside 0..64 whatever the envelope position command left in
+            // the accumulator and the slope.
+            const int64_t sum = int64_t(accumulator) + delta;
+            accumulator = int32_t(std::clamp<int64_t>(sum, 0, kEnvelopeMaximum * kEnvelopeOne));
         }
     }
     value = std::clamp(accumulator >> 16, 0, kEnvelopeMaximum);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/data.h"
+#include "music/output.h"
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"
@@ -59,7 +60,16 @@ double ours(const std::vector<uint8_t>& bytes, const std::string& name, int64_t&
         return -1;
     }
     frames = int64_t(renderSongOnce(*song, kRate, kMaxFrames).size() / 2);
-    const double s = bestSeconds([&] { return renderSong(*song, kRate, frames).size() == size_t(frames) * 2; });
+    // As the output thread plays: the ring's prefill, then block after block
+    // into the ring. The others render into a small buffer too, so no one
+    // pays for keeping the whole song.
+    const double s = bestSeconds([&] {
+        configureOutput(kRate);
+        if (!prepareSong(song.get())) return false;
+        for (int64_t done = ringFrames; done < frames; done += blockFrames) mixBlock();
+        stopSong(song.get());
+        return true;
+    });
     freeSong(std::move(song));
     return s;
 }

@@ -115,4 +115,17 @@ TEST(EffectsNotes, EnvelopePositionJumpsIntoTheEnvelope) {
     }
 }
 
+TEST(EffectsNotes, EnvelopePositionOnPointsRunningBackwardsStaysInRange) {
+    // x falls by 1 from 60000 while y rises by 64: the slope times the
+    // distance to L00 is far beyond 32 bits.
+    xmtest::XmModule m = playertest::toneModule({{0, 0, {49, 1, 0, 21, 0}}}, 6, 1);
+    m.instruments[0].volumeEnvelope.points = {{60000, 0}, {59999, 64}, {60001, 0}};
+    m.instruments[0].volumeEnvelope.type = 1;
+    TickPlayer player(m);
+    ASSERT_TRUE(player.loaded());
+    player.tick();
+    EXPECT_GE(player.channel(0).volumeEnvelopeValue, 0);
+    EXPECT_LE(player.channel(0).volumeEnvelopeValue, 64);
+}
+
 }  // namespace

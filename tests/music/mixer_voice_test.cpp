@@ -200,11 +200,27 @@ TEST_F(MixerTest, StartOffsetAtOrPastTheEndStartsAtZero) {
 }
 
 TEST_F(MixerTest, ConvertRoundsHalfToEvenAndClips) {
-    const float in[] = {40000.2f, -40000.0f, 2.5f, 3.5f, -2.5f, 0.49f, -0.51f, 32767.4f, -32768.6f, 1.5f};
-    const int16_t expected[] = {32767, -32768, 2, 4, -2, 0, -1, 32767, -32768, 2};
-    int16_t out[10] = {};
-    convertToPcm16(out, in, 5);
-    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(out[i], expected[i]) << in[i];
+    struct Case {
+        float in;
+        int16_t out;
+    };
+    const Case cases[] = {
+        {40000.2f, 32767}, {-40000.0f, -32768}, {2.5f, 2},     {3.5f, 4},           {-2.5f, -2},
+        {0.49f, 0},        {-0.51f, -1},        {32767.4f, 32767}, {-32768.6f, -32768}, {1.5f, 2},
+        {32767.5f, 32767}, {-32768.5f, -32768}, {0.5f, 0},     {-1.5f, -2},         {1e10f, 32767},
+        {-1e10f, -32768},  {65535.0f, 32767},
+    };
+    // The table three times over, an odd number of values each time: every
+    // case meets every lane of a vector conversion and the one-by-one tail.
+    std::vector<float> in;
+    for (int pass = 0; pass < 3; ++pass)
+        for (const Case& c : cases) in.push_back(c.in);
+    in.push_back(0.0f);  // whole frames
+    std::vector<int16_t> out(in.size(), 7);
+    convertToPcm16(out.data(), in.data(), int32_t(in.size() / 2));
+    for (size_t i = 0; i + 1 < in.size(); ++i) {
+        EXPECT_EQ(out[i], cases[i % std::size(cases)].out) << in[i] << " at " << i;
+    }
 }
 
 TEST_F(MixerTest, NothingHappensForEmptySpans) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "music/channel.h"
 #include "music/mixer.h"
 #include "music/sequencer.h"
@@ -143,6 +145,73 @@ TEST(SequencerEnvelope, SustainHoldsUntilKeyOffThenFadeoutRuns) {
     player.ticks(2);
     EXPECT_EQ(player.channel(0).volumeEnvelopeValue, 24) << "past the sustain point: 32 - 4 a tick";
     EXPECT_EQ(player.channel(0).fadeoutVolume, 65536 - 3 * 8192);
+}
+
+// Files may hold envelope points whose x goes down or repeats. A point at
+// or behind the envelope's tick is reached on the next tick; such a segment
+// has no slope. The envelope goes on through its points (or its loop) and
+// ends, where a point waiting for a tick already gone by would hold it
+// forever with its tick counting up without end.
+TEST(SequencerEnvelope, PointsWhoseXGoesDownOrRepeatsAreReachedOnTheNextTick) {
+    struct Case {
+        const char* name;
+        xmtest::XmEnvelope envelope;
+        std::vector<int32_t> values;  // from the note's first tick on
+        bool ended;
+    };
+    const Case cases[] = {
+        {"x goes down", {.points = {{0, 0}, {4, 64}, {2, 32}, {6, 0}}, .type = 1}, {0, 16, 32, 48, 64, 32, 0, 0}, true},
+        // 64 - 32/3 a tick, truncated: 53, 42.
+        {"x repeats", {.points = {{0, 64}, {3, 32}, {3, 0}, {5, 64}}, .type = 1}, {64, 53, 42, 32, 0, 64, 64}, true},
+        {"every x 0", {.points = {{0, 64}, {0, 0}, {0, 32}}, .type = 1}, {64, 0, 32, 32}, true},
+        {"x goes down inside a loop",
+         {.points = {{0, 0}, {4, 64}, {2, 32}}, .loopStart = 0, .loopEnd = 2, .type = 1 | 4},
+         {0, 16, 32, 48, 64, 0, 16, 32, 48, 64, 0},
+         false},
+        {"x goes down onto the sustain point",
+         {.points = {{0, 0}, {4, 64}, {2, 32}, {9, 0}}, .sustain = 2, .type = 1 | 2},
+         {0, 16, 32, 48, 64, 32, 32, 32},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xmtest::XmModule module = toneModule({{0, 0, {49, 1, 0, 0, 0}}}, 31, 1);
+        module.instruments[0].volumeEnvelope = c.envelope;
+        TickPlayer player(module);
+        ASSERT_TRUE(player.loaded());
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            player.tick();
+            EXPECT_EQ(player.channel(0).volumeEnvelopeValue, c.values[i]) << "tick " << i;
+        }
+        EXPECT_EQ(bool(player.channel(0).volumeEnvelopeEnded), c.ended);
+    }
+}
+
+TEST(SequencerEnvelope, EnvelopesWithXGoingDownStayBoundedForever) {
+    // One note, then a pattern without notes played over and over: the
+    // envelopes run on undisturbed for a hundred thousand ticks.
+    xmtest::XmModule module = toneModule({{0, 0, {49, 1, 0, 0, 0}}}, 31, 1);
+    module.patterns.push_back(xmtest::XmPattern{});
+    module.orders = {0, 1};
+    module.restartPosition = 1;
+    auto& instrument = module.instruments[0];
+    instrument.volumeEnvelope = {.points = {{0, 0}, {65535, 64}, {1, 64}, {30000, 0}, {2, 40}}, .sustain = 4,
+                                 .loopStart = 1, .loopEnd = 3, .type = 1 | 2 | 4};
+    instrument.panningEnvelope = {.points = {{0, 0}, {900, 64}, {100, 0}, {50, 64}}, .type = 1};
+    TickPlayer player(module);
+    ASSERT_TRUE(player.loaded());
+    constexpr int32_t kLatestTick = 65535 + 12;  // the largest x, then one tick per point
+    for (int i = 0; i < 100000; ++i) {
+        player.tick();
+        const Channel& channel = player.channel(0);
+        ASSERT_LE(channel.volumeEnvelopeTick, kLatestTick) << "tick " << i;
+        ASSERT_LE(channel.panningEnvelopeTick, kLatestTick) << "tick " << i;
+        ASSERT_GE(channel.volumeEnvelopeValue, 0);
+        ASSERT_LE(channel.volumeEnvelopeValue, 64);
+        ASSERT_GE(channel.panningEnvelopeValue, 0);
+        ASSERT_LE(channel.panningEnvelopeValue, 64);
+    }
+    EXPECT_TRUE(player.channel(0).panningEnvelopeEnded) << "past its last point";
 }
 
 TEST(SequencerNotes, KeyOffWithoutEnvelopeSilencesAtOnce) {
