@@ -26,4 +26,11 @@ public:
     // Called on the output thread when it starts: the platform's highest
     // (time-critical) thread priority, where it can be had.
     virtual void raiseCurrentThreadPriority() {}
+
+    // Called on the output thread after it rewrote blocks of the ring. A
+    // device that reads the ring on a thread of its own must make the new
+    // samples visible there: nothing else orders this rewrite before its read
+    // of the same bytes one lap later (a release here, an acquire before
+    // each read).
+    virtual void ringWritten() {}
 };

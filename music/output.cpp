@@ -169,11 +169,13 @@ int32_t playBlockAt(uint64_t playedBytes) {
 
 void refillPlayedBlocks(uint64_t playedBytes) {
     const int32_t playBlock = playBlockAt(playedBytes);
+    if (writeBlock == playBlock) return;  // nothing rewritten, nothing to publish
     while (writeBlock != playBlock) {
         mixing = true;
         mixBlock();
         mixing = false;
     }
+    if (device != nullptr) device->ringWritten();
 }
 
 HeardPosition heardPositionAt(uint64_t playedBytes) {

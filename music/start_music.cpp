@@ -26,6 +26,10 @@ void startMusic() {
         std::printf("Error loading song\n");
         return;
     }
-    // Plays until the process ends, so it is never freed.
-    playSong(song.release());
+    // Plays until the process ends, so it is never freed. Held here, it stays
+    // reachable after closeAudio drops the output's pointer at exit: a
+    // process-lifetime record, not a leak.
+    static Song* playing = nullptr;
+    playing = song.release();
+    playSong(playing);
 }

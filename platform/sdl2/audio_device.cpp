@@ -69,6 +69,8 @@ public:
 
     void raiseCurrentThreadPriority() override { SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL); }
 
+    void ringWritten() override { written_.fetch_add(1, std::memory_order_release); }
+
 private:
     // SDL's audio thread, with the device lock held.
     static void SDLCALL fill(void* user, Uint8* stream, int length) {
@@ -77,6 +79,9 @@ private:
             std::memset(stream, 0, size_t(length));
             return;
         }
+        // Pairs with ringWritten: the blocks the output thread rewrote are
+        // read here one lap later.
+        (void)self->written_.load(std::memory_order_acquire);
         uint32_t left = uint32_t(length);
         while (left > 0) {
             const uint32_t n = std::min(left, self->ringBytes_ - self->cursor_);
@@ -93,6 +98,7 @@ private:
     uint32_t ringBytes_ = 0;
     uint32_t cursor_ = 0;  // byte offset of the play cursor in the ring
     std::atomic<uint64_t> played_{0};
+    std::atomic<uint64_t> written_{0};
 };
 
 }  // namespace

@@ -30,6 +30,8 @@ constexpr Regression kRegressions[] = {
      "0 channels: the sequencer bound a reference to element 0 of a pattern's empty cell list"},
     {"pingpong_step_past_loop_hang.xm",
      "an 8-frame ping-pong loop played at a step of 2141 frames hung the mixer's segment loop"},
+    {"envelope_x_backwards_overflow.xm",
+     "envelope points whose x runs backwards: setting the envelope position overflowed int32 (102300 x -27492)"},
 };
 
 constexpr int32_t kRates[] = {44100, 8000, 1000};
