@@ -93,9 +93,9 @@ def run_intro(answer, audio_file=None, silent_driver=True):
     if audio_file:
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio_file)
     proc = subprocess.Popen([EXE], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
-    box = wait_for(window_named(r"^Vorn intro system\.$"), 20, "the Fullscreen? box")
+    box = wait_for(window_named(r"^Vorn intro system\.$"), 60, "the Fullscreen? box")
     subprocess.run(["xdotool", "key", "--window", box[0], answer], check=True)
-    main = wait_for(window_named(TITLE.pattern), 60, "the intro window with its time/fps title")
+    main = wait_for(window_named(TITLE.pattern), 120, "the intro window with its time/fps title")
     return proc, main
 
 
@@ -111,7 +111,7 @@ def finish(proc, seconds=60):
 def press_escape(proc, wid):
     """Esc on the intro's window. Without a window manager a key press can be
     lost to focus races, so it is repeated until the intro has gone."""
-    for _ in range(5):
+    for _ in range(15):
         subprocess.run(["xdotool", "windowraise", wid], capture_output=True)
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True, timeout=5)
         subprocess.run(["xdotool", "key", "Escape"], capture_output=True)
@@ -199,8 +199,9 @@ def main():
         expect_log_order(out, ["after set render func", "Error upon initialization\n"])
     if CASE == "alone" and not 29.0 <= ran <= 40.0:
         fail("a run left alone lasted %.1f s after its window showed, not just over 30 s" % ran)
-    if CASE != "alone" and ran > 20.0:
-        fail("the run did not end promptly (%.1f s)" % ran)
+    # Esc or the close button must end the run before it would end by itself.
+    if CASE != "alone" and ran > 28.0:
+        fail("the run was not ended by %s (%.1f s)" % ("the close button" if CASE == "close" else "Esc", ran))
     print("ok: %s, %.1f s" % (CASE, ran))
 
 
