@@ -42,6 +42,13 @@ uint8_t low(uint8_t value) { return value & 0x0F; }
 
 void clearFlags(Channel& channel, uint8_t flags) { channel.updateFlags &= uint8_t(~flags); }
 
+// The volume column's pan slides have no limit here; the voice's pan is
+// clamped when it is set.
+void slidePan(Channel& channel, int32_t delta) {
+    channel.pan += delta;
+    channel.updateFlags |= kUpdatePan;
+}
+
 void volumeDown(Channel& channel, int32_t amount) {
     channel.volume = std::max(0, channel.volume - amount);
     channel.updateFlags |= kUpdateVolume;
@@ -280,14 +287,8 @@ void applyVolumeColumn(Channel& channel, uint8_t volume) {
             channel.pan = x * 16;
             channel.updateFlags |= kUpdatePan;
             break;
-        case 0xD:
-            channel.pan -= x;
-            channel.updateFlags |= kUpdatePan;
-            break;
-        case 0xE:
-            channel.pan += x;
-            channel.updateFlags |= kUpdatePan;
-            break;
+        case 0xD: slidePan(channel, -x); break;
+        case 0xE: slidePan(channel, x); break;
         case 0xF:
             if (x != 0) channel.portaSpeed = uint8_t(x * 16);
             channel.portaTarget = channel.notePeriod;
@@ -308,14 +309,8 @@ void volumeColumnLaterTick(Channel& channel, uint8_t volume) {
             applyVibrato(channel);
             advanceVibrato(channel);
             break;
-        case 0xD:
-            channel.pan -= x;
-            channel.updateFlags |= kUpdatePan;
-            break;
-        case 0xE:
-            channel.pan += x;
-            channel.updateFlags |= kUpdatePan;
-            break;
+        case 0xD: slidePan(channel, -x); break;
+        case 0xE: slidePan(channel, x); break;
         case 0xF: tonePortamento(channel); break;
         default: break;
     }
