@@ -45,7 +45,6 @@ void windowProc(const platform::Message& message) {
         case MessageType::KeyUp: glWindow.keyDown[message.wParam & 0xFF] = 0; break;
         // Screen saver and monitor power-down stay off while the window runs:
         // the platform layer suppresses them for the window's lifetime.
-        case MessageType::SysCommand:
         case MessageType::Size:
         case MessageType::Quit:
         case MessageType::Other: break;

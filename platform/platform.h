@@ -33,8 +33,6 @@ void showWindow();  // shown, raised and focused
 void showCursor(bool visible);
 void destroyGLContext();
 void destroyWindow();
-bool hasWindow();
-bool hasGLContext();
 
 // A GL context with an 800 x 600 (or given) default framebuffer that is never
 // shown: for the headless tools and tests. Uses the display when there is
@@ -42,9 +40,9 @@ bool hasGLContext();
 bool createHiddenGLContext(int width, int height, std::string& error);
 
 // Window messages, as the window procedure of the intro sees them.
-enum class MessageType { Quit, Activate, Size, Close, KeyDown, KeyUp, SysCommand, Other };
+// The screen saver needs no message: it is held off while the window exists.
+enum class MessageType { Quit, Activate, Size, Close, KeyDown, KeyUp, Other };
 enum : uintptr_t { kMinimised = 1, kRestored = 0 };       // Activate: wParam
-enum : uintptr_t { kScreenSave = 0xF140, kMonitorPower = 0xF170 };  // SysCommand: wParam
 struct Message {
     MessageType type = MessageType::Other;
     uintptr_t wParam = 0;  // Activate: kMinimised/kRestored; Key*: virtual-key code; Quit: exit code

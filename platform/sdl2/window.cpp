@@ -73,7 +73,7 @@ bool translate(const SDL_Event& event, Message& message) {
     return true;
 }
 
-bool applyPixelFormat(const PixelFormat& format) {
+void applyPixelFormat(const PixelFormat& format) {
     int channel = format.colourBits >= 32 ? 8 : format.colourBits / 3;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channel);
@@ -85,7 +85,6 @@ bool applyPixelFormat(const PixelFormat& format) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    return true;
 }
 
 }  // namespace
@@ -182,9 +181,6 @@ void destroyWindow() {
     window = nullptr;
     SDL_EnableScreenSaver();
 }
-
-bool hasWindow() { return window != nullptr; }
-bool hasGLContext() { return context != nullptr; }
 
 bool createHiddenGLContext(int width, int height, std::string& error) {
     // No X server and no choice made by the caller: draw through EGL alone.
