@@ -22,6 +22,17 @@ std::unique_ptr<Song> loadSamples(const std::vector<XmSample>& samples, SampleHo
 
 const Sample& sampleOf(const Song& song, int j) { return *song.instruments[0].samples[j]; }
 
+// A loaded sample's length and loop against a case's expectations; the data
+// holds the frames plus the guard entries.
+template <class Case>
+void expectLoadedLoop(const Sample& out, const Case& c) {
+    EXPECT_EQ(out.length, c.length) << c.what;
+    EXPECT_EQ(out.loopStart, c.expectedStart) << c.what;
+    EXPECT_EQ(out.loopLength, c.expectedLength) << c.what;
+    EXPECT_EQ(out.loopType, c.loopType) << c.what;
+    EXPECT_EQ(out.data.size(), c.length ? c.length + 8 : 0) << c.what;
+}
+
 std::vector<uint8_t> ramp(size_t bytes) {
     std::vector<uint8_t> b(bytes);
     for (size_t k = 0; k < bytes; ++k) b[k] = static_cast<uint8_t>(k * 7);
@@ -75,12 +86,7 @@ TEST(LoaderSample, LengthsAndLoops) {
         s.type = c.type;
         auto song = loadSamples({s});
         ASSERT_TRUE(song) << c.what << ": " << lastLoadError();
-        const Sample& out = sampleOf(*song, 0);
-        EXPECT_EQ(out.length, c.length) << c.what;
-        EXPECT_EQ(out.loopStart, c.expectedStart) << c.what;
-        EXPECT_EQ(out.loopLength, c.expectedLength) << c.what;
-        EXPECT_EQ(out.loopType, c.loopType) << c.what;
-        EXPECT_EQ(out.data.size(), c.length ? c.length + 8 : 0) << c.what;
+        expectLoadedLoop(sampleOf(*song, 0), c);
     }
 }
 
@@ -189,12 +195,7 @@ TEST(LoaderSample, DataCutByTheEndOfTheFile) {
         bytes.resize(bytes.size() - (c.storedBytes - c.presentBytes));
         auto song = loadModule(bytes);
         ASSERT_TRUE(song) << c.what << ": " << lastLoadError();
-        const Sample& out = sampleOf(*song, 0);
-        EXPECT_EQ(out.length, c.length) << c.what;
-        EXPECT_EQ(out.loopStart, c.expectedStart) << c.what;
-        EXPECT_EQ(out.loopLength, c.expectedLength) << c.what;
-        EXPECT_EQ(out.loopType, c.loopType) << c.what;
-        EXPECT_EQ(out.data.size(), c.length ? c.length + 8 : 0) << c.what;
+        expectLoadedLoop(sampleOf(*song, 0), c);
     }
 }
 
