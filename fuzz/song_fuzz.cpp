@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "music/output.h"
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "music/envelope.h"
 #include "music/song.h"
 
 struct Voice;
@@ -13,6 +14,45 @@ inline constexpr uint8_t kUpdatePan = 4;
 inline constexpr uint8_t kUpdateStart = 8;
 inline constexpr uint8_t kUpdateResetPosition = 32;
 
+// The panning envelope's value for no change of the channel's pan.
+inline constexpr int32_t kPanningCentre = 32;
+
+// Vibrato or tremolo: a waveform run through a 64-step period.
+struct Oscillator {
+    int8_t position;   // -32..31
+    uint8_t speed;
+    uint8_t depth;
+    uint8_t waveform;  // 0 sine, 1 ramp, 2 square (3 sine for tremolo); +4 keeps the position at note starts
+};
+
+struct AutoVibrato {
+    int32_t position;  // 0..255
+    int32_t ticks;     // so far, capped at the instrument's sweep
+};
+
+// Effect memories, a record per effect family; a parameter of 0 reuses them.
+struct PortaMemory {
+    uint8_t upMemory, downMemory;  // 1xx, 2xx
+    int32_t target;                // 3xx, 5xx and the volume column's Fx: the period slid to
+    uint8_t speed;
+};
+
+struct FinePortaMemory {
+    uint8_t upMemory, downMemory;
+};
+
+struct RetrigMemory {
+    uint8_t volumeMode, interval;
+};
+
+struct TremorState {
+    uint8_t counter, onTicks, offTicks;
+};
+
+struct PatternLoop {
+    int32_t row, count;
+};
+
 // The playing state of one pattern channel, with the effect memories.
 struct Channel {
     uint8_t note;  // last note, 0-based
@@ -23,43 +63,26 @@ struct Channel {
     int32_t pan;     // 0..255
     int32_t volumeOffset;  // tremolo or tremor change for this tick
     int32_t periodOffset;  // vibrato, arpeggio and auto-vibrato change for this tick
-    int32_t volumeEnvelopeTick;
-    int32_t volumeEnvelopePoint;
-    int32_t volumeEnvelopeAccumulator;  // value x 65536
-    int32_t volumeEnvelopeValue;        // 0..64
-    int32_t volumeEnvelopeDelta;
-    uint8_t volumeEnvelopeEnded;
-    int32_t panningEnvelopeTick;
-    int32_t panningEnvelopePoint;
-    int32_t panningEnvelopeAccumulator;
-    int32_t panningEnvelopeValue;  // 0..64, 32 = centre
-    int32_t panningEnvelopeDelta;
-    uint8_t panningEnvelopeEnded;
-    int32_t fadeoutVolume;  // 65536 = full
-    int32_t autoVibratoPosition;
-    int32_t autoVibratoTicks;
+    EnvelopeState volumeEnvelope;
+    EnvelopeState panningEnvelope;
+    int32_t fadeoutVolume;  // kFixedOne = full
+    AutoVibrato autoVibrato;
     uint8_t keyOff;
     uint8_t instrument;  // 0-based
     uint8_t realNote;    // note + the sample's relative note, 0-based
     int32_t notePeriod;  // period of the last note read; the tone portamento target
     uint8_t lastEffect;
     int32_t sampleOffsetMemory;
-    uint8_t portaDownMemory, portaUpMemory, extraFineDownMemory, extraFineUpMemory;
-    uint8_t volumeSlideMemory, panSlideMemory;
-    uint8_t retrigVolumeMode, retrigInterval;
-    int32_t portaTarget;
-    uint8_t portaSpeed;
-    int8_t vibratoPosition;  // -32..31
-    uint8_t vibratoSpeed, vibratoDepth;
-    int8_t tremoloPosition;  // -32..31
-    uint8_t tremoloSpeed, tremoloDepth;
-    uint8_t tremorCounter, tremorOnTicks, tremorOffTicks;
-    int32_t loopRow, loopCount;
-    uint8_t waveControl;  // low nibble vibrato waveform, high nibble tremolo waveform
-    uint8_t fineVolumeMemory, finePortaUpMemory, finePortaDownMemory;
+    PortaMemory porta;
+    FinePortaMemory finePorta;       // E1x, E2x
+    FinePortaMemory extraFinePorta;  // X1x, X2x
+    uint8_t volumeSlideMemory, fineVolumeMemory, panSlideMemory;
+    RetrigMemory retrig;
+    Oscillator vibrato;
+    Oscillator tremolo;
+    TremorState tremor;
+    PatternLoop patternLoop;
 };
-
-extern Channel channels[kMaxChannels];
 
 // The instrument and sample a channel plays on this tick, looked up afresh
 // from its instrument and note.
@@ -68,3 +91,6 @@ struct ChannelSound {
     Sample* sample;  // E5x changes the finetune of the record itself
 };
 ChannelSound lookUpSound(const Song& song, const Channel& channel);
+
+// Volume, pan, envelopes, fadeout and vibrato phases from a (new) instrument.
+void resetInstrument(Channel& channel, const Sample& sample);

@@ -1,39 +1,24 @@
 #include "music/effects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
+#include "music/envelope.h"
 #include "music/mixer.h"
-#include "music/output.h"
-#include "music/sequencer.h"
+#include "music/periods.h"
 
 namespace {
 
-constexpr int32_t kMaximumVolume = 64;
-constexpr int32_t kMaximumGlobalVolume = 64;
 constexpr int32_t kMaximumPan = 255;
 constexpr int32_t kMinimumPortaPeriod = 56;
 constexpr int32_t kPortaUnit = 4;  // period units per step of a porta parameter
-constexpr int32_t kLinearPeriodsPerSemitone = 64;
 constexpr int32_t kHighestBreakRow = 63;
 constexpr int32_t kFirstBpmParameter = 32;
 constexpr int32_t kSampleOffsetUnit = 256;
+constexpr int32_t kOscillatorSteps = 64;  // one period of vibrato and tremolo
 constexpr double kPi = 3.141592;  // the constant of the original tables
-
-constexpr uint8_t kExtendedFinePortaUp = 0x1;
-constexpr uint8_t kExtendedFinePortaDown = 0x2;
-constexpr uint8_t kExtendedVibratoWaveform = 0x4;
-constexpr uint8_t kExtendedFinetune = 0x5;
-constexpr uint8_t kExtendedPatternLoop = 0x6;
-constexpr uint8_t kExtendedTremoloWaveform = 0x7;
-constexpr uint8_t kExtendedSetPan = 0x8;
-constexpr uint8_t kExtendedRetrigger = 0x9;
-constexpr uint8_t kExtendedFineVolumeUp = 0xA;
-constexpr uint8_t kExtendedFineVolumeDown = 0xB;
-constexpr uint8_t kExtendedNoteCut = 0xC;
-constexpr uint8_t kExtendedNoteDelay = 0xD;
-constexpr uint8_t kExtendedPatternDelay = 0xE;
 
 constexpr uint8_t kAllNoteUpdates = kUpdateFrequency | kUpdateVolume | kUpdatePan | kUpdateStart;
 
@@ -71,7 +56,7 @@ void volumeSlide(Channel& channel) {
 
 // |sin| over a 64-step period, scaled to 0..256.
 int32_t sineTable(int32_t position) {
-    return int32_t(std::fabs(std::sin(position * 2 * kPi / 64) * 256));
+    return int32_t(std::fabs(std::sin(position * 2 * kPi / kOscillatorSteps) * 256));
 }
 
 int32_t rampTable(int32_t position) {
@@ -79,10 +64,21 @@ int32_t rampTable(int32_t position) {
     return position < 0 ? 255 - v : v;
 }
 
-int8_t advancePosition(int8_t position, uint8_t speed) {
-    int32_t next = int8_t(uint8_t(position + speed));
-    if (next > 31) next -= 64;
-    return int8_t(next);
+void advance(Oscillator& oscillator) {
+    int32_t next = int8_t(uint8_t(oscillator.position + oscillator.speed));
+    if (next > 31) next -= kOscillatorSteps;
+    oscillator.position = int8_t(next);
+}
+
+// Speed from the high nibble and depth from the low one, each kept when 0.
+void setOscillator(Oscillator& oscillator, uint8_t param) {
+    if (high(param) != 0) oscillator.speed = high(param);
+    if (low(param) != 0) oscillator.depth = low(param);
+}
+
+void laterVibrato(Channel& channel) {
+    applyVibrato(channel);
+    advanceVibrato(channel);
 }
 
 void arpeggioStep(const EffectContext& context) {
@@ -94,7 +90,7 @@ void arpeggioStep(const EffectContext& context) {
         case 2: semitones = low(param); break;
         default: break;
     }
-    if (context.song.flags & 1) {
+    if (usesLinearTable(context.song)) {
         channel.periodOffset = semitones * kLinearPeriodsPerSemitone;
     } else {
         const int32_t finetune = context.sound.sample->finetune;
@@ -119,39 +115,16 @@ void sampleOffset(const EffectContext& context) {
 }
 
 void envelopePosition(const EffectContext& context) {
-    const Instrument& instrument = *context.sound.instrument;
-    if (!(instrument.volumeType & kEnvelopeOn)) return;
-    Channel& channel = context.channel;
-    const int32_t param = context.cell.parameter;
-    const int32_t count = std::min<int32_t>(instrument.volumePointCount, kEnvelopePoints);
-    const auto& points = instrument.volumeEnvelope;
-    int32_t i = 0;
-    while (i + 1 < count && param > points[i + 1].x) ++i;
-    channel.volumeEnvelopePoint = i;
-    if (i >= count - 1) {
-        channel.volumeEnvelopeValue = std::clamp<int32_t>(points[std::max(0, count - 1)].y, 0, kMaximumVolume);
-        channel.volumeEnvelopeEnded = 1;
-        return;
-    }
-    channel.volumeEnvelopeEnded = 0;
-    channel.volumeEnvelopeTick = param;
-    const int32_t dx = int32_t(points[i + 1].x) - int32_t(points[i].x);
-    channel.volumeEnvelopeDelta = dx == 0 ? 0 : (int32_t(points[i + 1].y) - int32_t(points[i].y)) * 65536 / dx;
-    // Points whose x runs backwards can put the position far outside the
-    // segment: formed in 64 bits and held to the envelope's range.
-    const int64_t accumulator =
-        int64_t(points[i].y) * 65536 + int64_t(channel.volumeEnvelopeDelta) * (param - int32_t(points[i].x));
-    channel.volumeEnvelopeAccumulator = int32_t(std::clamp<int64_t>(accumulator, 0, int64_t(kMaximumVolume) << 16));
-    channel.volumeEnvelopeValue = std::clamp(channel.volumeEnvelopeAccumulator >> 16, 0, kMaximumVolume);
-    channel.volumeEnvelopePoint = i + 1;
+    const Envelope& envelope = context.sound.instrument->volumeEnvelope;
+    if (envelope.type & kEnvelopeOn) setEnvelopePosition(envelope, context.channel.volumeEnvelope, context.cell.parameter);
 }
 
 void multiRetrig(const EffectContext& context) {
     Channel& channel = context.channel;
-    if (channel.retrigInterval == 0 || context.song.tick % channel.retrigInterval != 0) return;
-    if (channel.retrigVolumeMode != 0) {
+    if (channel.retrig.interval == 0 || context.song.tick % channel.retrig.interval != 0) return;
+    if (channel.retrig.volumeMode != 0) {
         int32_t v = channel.volume;
-        switch (channel.retrigVolumeMode) {
+        switch (channel.retrig.volumeMode) {
             case 1: v -= 1; break;
             case 2: v -= 2; break;
             case 3: v -= 4; break;
@@ -175,94 +148,347 @@ void multiRetrig(const EffectContext& context) {
 }
 
 void patternLoop(Channel& channel, Song& song, uint8_t x) {
+    PatternLoop& loop = channel.patternLoop;
     if (x == 0) {
-        channel.loopRow = song.row;
+        loop.row = song.row;
         return;
     }
-    channel.loopCount = channel.loopCount == 0 ? x : channel.loopCount - 1;
-    if (channel.loopCount != 0) song.row = channel.loopRow - 1;
+    loop.count = loop.count == 0 ? x : loop.count - 1;
+    if (loop.count != 0) song.row = loop.row - 1;
 }
 
-void extendedFirstTick(const EffectContext& context, const RowStartState& before) {
-    Channel& channel = context.channel;
-    const uint8_t x = low(context.cell.parameter);
-    switch (high(context.cell.parameter)) {
-        case kExtendedFinePortaUp:
-            if (x != 0) channel.finePortaUpMemory = x;
-            channel.period -= channel.finePortaUpMemory * kPortaUnit;
-            break;
-        case kExtendedFinePortaDown:
-            if (x != 0) channel.finePortaDownMemory = x;
-            channel.period += channel.finePortaDownMemory * kPortaUnit;
-            break;
-        case kExtendedVibratoWaveform:
-            channel.waveControl = uint8_t((channel.waveControl & 0xF0) | x);
-            break;
-        case kExtendedFinetune:
-            // Kept as FT2 files expect of this player: 0..15, for good.
-            context.sound.sample->finetune = int8_t(x);
-            break;
-        case kExtendedPatternLoop:
-            patternLoop(channel, context.song, x);
-            break;
-        case kExtendedTremoloWaveform:
-            channel.waveControl = uint8_t((channel.waveControl & 0x0F) | (x << 4));
-            break;
-        case kExtendedSetPan:
-            channel.pan = x * 16;
-            channel.updateFlags |= kUpdatePan;
-            break;
-        case kExtendedFineVolumeUp:
-            if (x != 0) channel.fineVolumeMemory = x;
-            volumeUp(channel, channel.fineVolumeMemory);
-            break;
-        case kExtendedFineVolumeDown:
-            if (x != 0) channel.fineVolumeMemory = x;
-            volumeDown(channel, channel.fineVolumeMemory);
-            break;
-        case kExtendedNoteDelay:
-            channel.volume = before.volume;
-            channel.period = before.period;
-            channel.pan = before.pan;
-            clearFlags(channel, kAllNoteUpdates);
-            break;
-        case kExtendedPatternDelay:
-            context.song.patternDelay = x * context.song.speed;
-            break;
-        default:
-            break;  // E0x, E3x, EFx; E9x and ECx act on later ticks only
+// ---- First-tick and later-tick parts, one pair per effect. ----
+
+using FirstTick = void (*)(const EffectContext& context, const RowStartState& before);
+using LaterTick = void (*)(const EffectContext& context);
+
+struct EffectHandler {
+    FirstTick firstTick;  // null: nothing on the row's first tick
+    LaterTick laterTick;  // null: nothing on its later ticks
+};
+
+void arpeggioLater(const EffectContext& c) {
+    if (c.cell.parameter != 0) arpeggioStep(c);
+}
+
+void portaUpFirst(const EffectContext& c, const RowStartState&) {
+    if (c.cell.parameter != 0) c.channel.porta.upMemory = c.cell.parameter;
+}
+
+void portaUpLater(const EffectContext& c) {
+    Channel& channel = c.channel;
+    channel.periodOffset = 0;
+    channel.period = std::max(kMinimumPortaPeriod, channel.period - channel.porta.upMemory * kPortaUnit);
+    channel.updateFlags |= kUpdateFrequency;
+}
+
+void portaDownFirst(const EffectContext& c, const RowStartState&) {
+    if (c.cell.parameter != 0) c.channel.porta.downMemory = c.cell.parameter;
+}
+
+void portaDownLater(const EffectContext& c) {
+    Channel& channel = c.channel;
+    channel.periodOffset = 0;
+    channel.period += channel.porta.downMemory * kPortaUnit;
+    channel.updateFlags |= kUpdateFrequency;
+}
+
+void tonePortaFirst(const EffectContext& c, const RowStartState&) {
+    if (c.cell.parameter != 0) c.channel.porta.speed = c.cell.parameter;
+    c.channel.porta.target = c.channel.notePeriod;
+    clearFlags(c.channel, kUpdateStart | kUpdateFrequency);
+}
+
+void tonePortaLater(const EffectContext& c) {
+    c.channel.periodOffset = 0;
+    tonePortamento(c.channel);
+}
+
+void vibratoFirst(const EffectContext& c, const RowStartState&) {
+    setOscillator(c.channel.vibrato, c.cell.parameter);
+    applyVibrato(c.channel);
+}
+
+void vibratoLater(const EffectContext& c) { laterVibrato(c.channel); }
+
+void tonePortaVolumeSlideFirst(const EffectContext& c, const RowStartState&) {
+    c.channel.porta.target = c.channel.notePeriod;
+    if (c.cell.parameter != 0) c.channel.volumeSlideMemory = c.cell.parameter;
+    clearFlags(c.channel, kUpdateStart | kUpdateFrequency);
+}
+
+void tonePortaVolumeSlideLater(const EffectContext& c) {
+    tonePortaLater(c);
+    volumeSlide(c.channel);
+}
+
+void vibratoVolumeSlideFirst(const EffectContext& c, const RowStartState&) {
+    if (c.cell.parameter != 0) c.channel.volumeSlideMemory = c.cell.parameter;
+    applyVibrato(c.channel);
+}
+
+void vibratoVolumeSlideLater(const EffectContext& c) {
+    laterVibrato(c.channel);
+    volumeSlide(c.channel);
+}
+
+void tremoloFirst(const EffectContext& c, const RowStartState&) { setOscillator(c.channel.tremolo, c.cell.parameter); }
+
+void tremoloLater(const EffectContext& c) { applyTremolo(c.channel); }
+
+void setPanFirst(const EffectContext& c, const RowStartState&) {
+    c.channel.pan = c.cell.parameter;
+    c.channel.updateFlags |= kUpdatePan;
+}
+
+void sampleOffsetFirst(const EffectContext& c, const RowStartState&) { sampleOffset(c); }
+
+void volumeSlideFirst(const EffectContext& c, const RowStartState&) {
+    if (c.cell.parameter != 0) c.channel.volumeSlideMemory = c.cell.parameter;
+}
+
+void volumeSlideLater(const EffectContext& c) { volumeSlide(c.channel); }
+
+void positionJumpFirst(const EffectContext& c, const RowStartState&) {
+    Song& song = c.song;
+    song.nextOrder = c.cell.parameter < song.songLength ? c.cell.parameter : 0;
+    song.nextRow = 0;
+}
+
+void setVolumeFirst(const EffectContext& c, const RowStartState&) {
+    c.channel.volume = c.cell.parameter;
+    c.channel.updateFlags |= kUpdateVolume;
+}
+
+void patternBreakFirst(const EffectContext& c, const RowStartState&) {
+    Song& song = c.song;
+    const int32_t row = high(c.cell.parameter) * 10 + low(c.cell.parameter);
+    song.nextRow = row > kHighestBreakRow ? 0 : row;
+    // A position jump earlier in the row keeps its order position.
+    if (song.nextOrder < 0) song.nextOrder = song.orderPosition + 1;
+    if (song.nextOrder >= song.songLength) song.nextOrder = 0;
+}
+
+// E1x-EEx: the parameter's high nibble picks the command, the low one is x.
+
+void finePortaUpFirst(const EffectContext& c, const RowStartState&) {
+    const uint8_t x = low(c.cell.parameter);
+    if (x != 0) c.channel.finePorta.upMemory = x;
+    c.channel.period -= c.channel.finePorta.upMemory * kPortaUnit;
+}
+
+void finePortaDownFirst(const EffectContext& c, const RowStartState&) {
+    const uint8_t x = low(c.cell.parameter);
+    if (x != 0) c.channel.finePorta.downMemory = x;
+    c.channel.period += c.channel.finePorta.downMemory * kPortaUnit;
+}
+
+void vibratoWaveformFirst(const EffectContext& c, const RowStartState&) {
+    c.channel.vibrato.waveform = low(c.cell.parameter);
+}
+
+void finetuneFirst(const EffectContext& c, const RowStartState&) {
+    // Kept as FT2 files expect of this player: 0..15, for good.
+    c.sound.sample->finetune = int8_t(low(c.cell.parameter));
+}
+
+void patternLoopFirst(const EffectContext& c, const RowStartState&) {
+    patternLoop(c.channel, c.song, low(c.cell.parameter));
+}
+
+void tremoloWaveformFirst(const EffectContext& c, const RowStartState&) {
+    c.channel.tremolo.waveform = low(c.cell.parameter);
+}
+
+void extendedSetPanFirst(const EffectContext& c, const RowStartState&) {
+    c.channel.pan = low(c.cell.parameter) * 16;
+    c.channel.updateFlags |= kUpdatePan;
+}
+
+void retriggerLater(const EffectContext& c) {
+    const uint8_t x = low(c.cell.parameter);
+    if (x != 0 && c.song.tick % x == 0) c.channel.updateFlags |= kUpdateStart | kUpdateVolume | kUpdateFrequency;
+}
+
+void fineVolumeUpFirst(const EffectContext& c, const RowStartState&) {
+    const uint8_t x = low(c.cell.parameter);
+    if (x != 0) c.channel.fineVolumeMemory = x;
+    volumeUp(c.channel, c.channel.fineVolumeMemory);
+}
+
+void fineVolumeDownFirst(const EffectContext& c, const RowStartState&) {
+    const uint8_t x = low(c.cell.parameter);
+    if (x != 0) c.channel.fineVolumeMemory = x;
+    volumeDown(c.channel, c.channel.fineVolumeMemory);
+}
+
+void noteCutLater(const EffectContext& c) {
+    if (c.song.tick == low(c.cell.parameter)) {
+        c.channel.volume = 0;
+        c.channel.updateFlags |= kUpdateVolume;
     }
 }
 
-void extendedLaterTick(const EffectContext& context) {
-    Channel& channel = context.channel;
-    const int32_t tick = context.song.tick;
-    const uint8_t x = low(context.cell.parameter);
-    switch (high(context.cell.parameter)) {
-        case kExtendedRetrigger:
-            if (x != 0 && tick % x == 0) channel.updateFlags |= kUpdateStart | kUpdateVolume | kUpdateFrequency;
-            break;
-        case kExtendedNoteCut:
-            if (tick == x) {
-                channel.volume = 0;
-                channel.updateFlags |= kUpdateVolume;
-            }
-            break;
-        case kExtendedNoteDelay:
-            if (tick == x) {
-                resetInstrument(channel, *context.sound.sample);
-                channel.period = channel.notePeriod;
-                channel.updateFlags |= kUpdateFrequency;
-                if (context.cell.volume != 0) applyVolumeColumn(channel, context.cell.volume);
-                channel.updateFlags |= kUpdateStart;
-            } else {
-                clearFlags(channel, kAllNoteUpdates);
-            }
-            break;
-        default:
-            break;
+void noteDelayFirst(const EffectContext& c, const RowStartState& before) {
+    Channel& channel = c.channel;
+    channel.volume = before.volume;
+    channel.period = before.period;
+    channel.pan = before.pan;
+    clearFlags(channel, kAllNoteUpdates);
+}
+
+void noteDelayLater(const EffectContext& c) {
+    Channel& channel = c.channel;
+    if (c.song.tick != low(c.cell.parameter)) {
+        clearFlags(channel, kAllNoteUpdates);
+        return;
+    }
+    resetInstrument(channel, *c.sound.sample);
+    channel.period = channel.notePeriod;
+    channel.updateFlags |= kUpdateFrequency;
+    if (c.cell.volume != 0) applyVolumeColumn(channel, c.cell.volume);
+    channel.updateFlags |= kUpdateStart;
+}
+
+void patternDelayFirst(const EffectContext& c, const RowStartState&) {
+    c.song.patternDelay = low(c.cell.parameter) * c.song.speed;
+}
+
+// Indexed by the high nibble; E0x, E3x and EFx do nothing.
+constexpr std::array<EffectHandler, 16> kExtendedEffects = [] {
+    std::array<EffectHandler, 16> table{};
+    table[0x1] = {finePortaUpFirst, nullptr};
+    table[0x2] = {finePortaDownFirst, nullptr};
+    table[0x4] = {vibratoWaveformFirst, nullptr};
+    table[0x5] = {finetuneFirst, nullptr};
+    table[0x6] = {patternLoopFirst, nullptr};
+    table[0x7] = {tremoloWaveformFirst, nullptr};
+    table[0x8] = {extendedSetPanFirst, nullptr};
+    table[0x9] = {nullptr, retriggerLater};
+    table[0xA] = {fineVolumeUpFirst, nullptr};
+    table[0xB] = {fineVolumeDownFirst, nullptr};
+    table[0xC] = {nullptr, noteCutLater};
+    table[0xD] = {noteDelayFirst, noteDelayLater};
+    table[0xE] = {patternDelayFirst, nullptr};
+    return table;
+}();
+
+void extendedFirst(const EffectContext& c, const RowStartState& before) {
+    const FirstTick part = kExtendedEffects[high(c.cell.parameter)].firstTick;
+    if (part != nullptr) part(c, before);
+}
+
+void extendedLater(const EffectContext& c) {
+    const LaterTick part = kExtendedEffects[high(c.cell.parameter)].laterTick;
+    if (part != nullptr) part(c);
+}
+
+void speedOrBpmFirst(const EffectContext& c, const RowStartState&) {
+    if (c.cell.parameter < kFirstBpmParameter) {
+        c.song.speed = c.cell.parameter;
+    } else {
+        c.song.bpm = c.cell.parameter;  // frames per tick follow at the end of the row's first tick
     }
 }
+
+void setGlobalVolumeFirst(const EffectContext& c, const RowStartState&) {
+    c.song.globalVolume = std::min<int32_t>(c.cell.parameter, kMaximumVolume);
+    c.channel.updateFlags |= kUpdateVolume;
+}
+
+void globalVolumeSlideFirst(const EffectContext& c, const RowStartState&) {
+    if (c.cell.parameter != 0) c.song.globalVolumeSlide = c.cell.parameter;
+}
+
+void globalVolumeSlideLater(const EffectContext& c) {
+    Song& song = c.song;
+    if (high(song.globalVolumeSlide) != 0) {
+        song.globalVolume = std::min(kMaximumVolume, song.globalVolume + high(song.globalVolumeSlide));
+    } else {
+        song.globalVolume = std::max(0, song.globalVolume - low(song.globalVolumeSlide));
+    }
+}
+
+void envelopePositionFirst(const EffectContext& c, const RowStartState&) { envelopePosition(c); }
+
+void panSlideFirst(const EffectContext& c, const RowStartState&) {
+    if (c.cell.parameter != 0) {
+        c.channel.panSlideMemory = c.cell.parameter;
+        c.channel.updateFlags |= kUpdatePan;
+    }
+}
+
+void panSlideLater(const EffectContext& c) {
+    Channel& channel = c.channel;
+    if (high(channel.panSlideMemory) != 0) {
+        channel.pan = std::min(kMaximumPan, channel.pan + high(channel.panSlideMemory));
+    } else {
+        channel.pan = std::max(0, channel.pan - low(channel.panSlideMemory));
+    }
+    channel.updateFlags |= kUpdatePan;
+}
+
+void multiRetrigFirst(const EffectContext& c, const RowStartState&) {
+    if (c.cell.parameter != 0) {
+        c.channel.retrig.volumeMode = high(c.cell.parameter);
+        c.channel.retrig.interval = low(c.cell.parameter);
+    }
+}
+
+void multiRetrigLater(const EffectContext& c) { multiRetrig(c); }
+
+void tremorFirst(const EffectContext& c, const RowStartState&) {
+    if (c.cell.parameter != 0) {
+        c.channel.tremor.onTicks = uint8_t(high(c.cell.parameter) + 1);
+        c.channel.tremor.offTicks = uint8_t(low(c.cell.parameter) + 1);
+    }
+    applyTremor(c.channel);
+}
+
+void tremorLater(const EffectContext& c) { applyTremor(c.channel); }
+
+void extraFinePortaFirst(const EffectContext& c, const RowStartState&) {
+    Channel& channel = c.channel;
+    const uint8_t param = c.cell.parameter;
+    if (high(param) == 1) {
+        if (low(param) != 0) channel.extraFinePorta.upMemory = low(param);
+        channel.period -= channel.extraFinePorta.upMemory;
+    } else if (high(param) == 2) {
+        if (low(param) != 0) channel.extraFinePorta.downMemory = low(param);
+        channel.period += channel.extraFinePorta.downMemory;
+    }
+}
+
+// Indexed by effect number. Arpeggio's first tick and key off act in the
+// sequencer; unknown effects do nothing.
+constexpr int32_t kEffectCount = 36;
+constexpr std::array<EffectHandler, kEffectCount> kEffects = [] {
+    std::array<EffectHandler, kEffectCount> table{};
+    table[kArpeggio] = {nullptr, arpeggioLater};
+    table[kPortaUp] = {portaUpFirst, portaUpLater};
+    table[kPortaDown] = {portaDownFirst, portaDownLater};
+    table[kTonePorta] = {tonePortaFirst, tonePortaLater};
+    table[kVibrato] = {vibratoFirst, vibratoLater};
+    table[kTonePortaVolumeSlide] = {tonePortaVolumeSlideFirst, tonePortaVolumeSlideLater};
+    table[kVibratoVolumeSlide] = {vibratoVolumeSlideFirst, vibratoVolumeSlideLater};
+    table[kTremolo] = {tremoloFirst, tremoloLater};
+    table[kSetPan] = {setPanFirst, nullptr};
+    table[kSampleOffset] = {sampleOffsetFirst, nullptr};
+    table[kVolumeSlide] = {volumeSlideFirst, volumeSlideLater};
+    table[kPositionJump] = {positionJumpFirst, nullptr};
+    table[kSetVolume] = {setVolumeFirst, nullptr};
+    table[kPatternBreak] = {patternBreakFirst, nullptr};
+    table[kExtended] = {extendedFirst, extendedLater};
+    table[kSpeedOrBpm] = {speedOrBpmFirst, nullptr};
+    table[kSetGlobalVolume] = {setGlobalVolumeFirst, nullptr};
+    table[kGlobalVolumeSlide] = {globalVolumeSlideFirst, globalVolumeSlideLater};
+    table[kEnvelopePosition] = {envelopePositionFirst, nullptr};
+    table[kPanSlide] = {panSlideFirst, panSlideLater};
+    table[kMultiRetrig] = {multiRetrigFirst, multiRetrigLater};
+    table[kTremor] = {tremorFirst, tremorLater};
+    table[kExtraFinePorta] = {extraFinePortaFirst, nullptr};
+    return table;
+}();
 
 }  // namespace
 
@@ -281,8 +507,8 @@ void applyVolumeColumn(Channel& channel, uint8_t volume) {
             break;
         case 0x6: case 0x8: volumeDown(channel, x); break;
         case 0x7: case 0x9: volumeUp(channel, x); break;
-        case 0xA: channel.vibratoSpeed = x; break;
-        case 0xB: channel.vibratoDepth = x; break;
+        case 0xA: channel.vibrato.speed = x; break;
+        case 0xB: channel.vibrato.depth = x; break;
         case 0xC:
             channel.pan = x * 16;
             channel.updateFlags |= kUpdatePan;
@@ -290,8 +516,8 @@ void applyVolumeColumn(Channel& channel, uint8_t volume) {
         case 0xD: slidePan(channel, -x); break;
         case 0xE: slidePan(channel, x); break;
         case 0xF:
-            if (x != 0) channel.portaSpeed = uint8_t(x * 16);
-            channel.portaTarget = channel.notePeriod;
+            if (x != 0) channel.porta.speed = uint8_t(x * 16);
+            channel.porta.target = channel.notePeriod;
             clearFlags(channel, kUpdateStart);
             break;
         default:
@@ -305,9 +531,8 @@ void volumeColumnLaterTick(Channel& channel, uint8_t volume) {
         case 0x6: volumeDown(channel, x); break;
         case 0x7: volumeUp(channel, x); break;
         case 0xB:
-            channel.vibratoDepth = x;
-            applyVibrato(channel);
-            advanceVibrato(channel);
+            channel.vibrato.depth = x;
+            laterVibrato(channel);
             break;
         case 0xD: slidePan(channel, -x); break;
         case 0xE: slidePan(channel, x); break;
@@ -317,236 +542,67 @@ void volumeColumnLaterTick(Channel& channel, uint8_t volume) {
 }
 
 void effectFirstTick(const EffectContext& context, const RowStartState& before) {
-    Channel& channel = context.channel;
-    Song& song = context.song;
-    const uint8_t param = context.cell.parameter;
-    switch (context.cell.effect) {
-        case kPortaUp:
-            if (param != 0) channel.portaUpMemory = param;
-            break;
-        case kPortaDown:
-            if (param != 0) channel.portaDownMemory = param;
-            break;
-        case kTonePorta:
-            if (param != 0) channel.portaSpeed = param;
-            channel.portaTarget = channel.notePeriod;
-            clearFlags(channel, kUpdateStart | kUpdateFrequency);
-            break;
-        case kVibrato:
-            if (high(param) != 0) channel.vibratoSpeed = high(param);
-            if (low(param) != 0) channel.vibratoDepth = low(param);
-            applyVibrato(channel);
-            break;
-        case kTonePortaVolumeSlide:
-            channel.portaTarget = channel.notePeriod;
-            if (param != 0) channel.volumeSlideMemory = param;
-            clearFlags(channel, kUpdateStart | kUpdateFrequency);
-            break;
-        case kVibratoVolumeSlide:
-            if (param != 0) channel.volumeSlideMemory = param;
-            applyVibrato(channel);
-            break;
-        case kTremolo:
-            if (high(param) != 0) channel.tremoloSpeed = high(param);
-            if (low(param) != 0) channel.tremoloDepth = low(param);
-            break;
-        case kSetPan:
-            channel.pan = param;
-            channel.updateFlags |= kUpdatePan;
-            break;
-        case kSampleOffset:
-            sampleOffset(context);
-            break;
-        case kVolumeSlide:
-            if (param != 0) channel.volumeSlideMemory = param;
-            break;
-        case kPositionJump:
-            song.nextOrder = param < song.songLength ? param : 0;
-            song.nextRow = 0;
-            break;
-        case kSetVolume:
-            channel.volume = param;
-            channel.updateFlags |= kUpdateVolume;
-            break;
-        case kPatternBreak: {
-            const int32_t row = high(param) * 10 + low(param);
-            song.nextRow = row > kHighestBreakRow ? 0 : row;
-            // A position jump earlier in the row keeps its order position.
-            if (song.nextOrder < 0) song.nextOrder = song.orderPosition + 1;
-            if (song.nextOrder >= song.songLength) song.nextOrder = 0;
-            break;
-        }
-        case kExtended:
-            extendedFirstTick(context, before);
-            break;
-        case kSpeedOrBpm:
-            if (param < kFirstBpmParameter) {
-                song.speed = param;
-            } else {
-                setBpm(song, param);
-            }
-            break;
-        case kSetGlobalVolume:
-            song.globalVolume = std::min<int32_t>(param, kMaximumGlobalVolume);
-            channel.updateFlags |= kUpdateVolume;
-            break;
-        case kGlobalVolumeSlide:
-            if (param != 0) song.globalVolumeSlide = param;
-            break;
-        case kEnvelopePosition:
-            envelopePosition(context);
-            break;
-        case kPanSlide:
-            if (param != 0) {
-                channel.panSlideMemory = param;
-                channel.updateFlags |= kUpdatePan;
-            }
-            break;
-        case kMultiRetrig:
-            if (param != 0) {
-                channel.retrigVolumeMode = high(param);
-                channel.retrigInterval = low(param);
-            }
-            break;
-        case kTremor:
-            if (param != 0) {
-                channel.tremorOnTicks = uint8_t(high(param) + 1);
-                channel.tremorOffTicks = uint8_t(low(param) + 1);
-            }
-            applyTremor(channel);
-            break;
-        case kExtraFinePorta:
-            if (high(param) == 1) {
-                if (low(param) != 0) channel.extraFineUpMemory = low(param);
-                channel.period -= channel.extraFineUpMemory;
-            } else if (high(param) == 2) {
-                if (low(param) != 0) channel.extraFineDownMemory = low(param);
-                channel.period += channel.extraFineDownMemory;
-            }
-            break;
-        default:
-            break;  // arpeggio and key off act elsewhere; unknown effects do nothing
-    }
+    if (context.cell.effect >= kEffectCount) return;
+    const FirstTick part = kEffects[context.cell.effect].firstTick;
+    if (part != nullptr) part(context, before);
 }
 
 void effectLaterTick(const EffectContext& context) {
-    Channel& channel = context.channel;
-    Song& song = context.song;
-    switch (context.cell.effect) {
-        case kArpeggio:
-            if (context.cell.parameter != 0) arpeggioStep(context);
-            break;
-        case kPortaUp:
-            channel.periodOffset = 0;
-            channel.period = std::max(kMinimumPortaPeriod, channel.period - channel.portaUpMemory * kPortaUnit);
-            channel.updateFlags |= kUpdateFrequency;
-            break;
-        case kPortaDown:
-            channel.periodOffset = 0;
-            channel.period += channel.portaDownMemory * kPortaUnit;
-            channel.updateFlags |= kUpdateFrequency;
-            break;
-        case kTonePorta:
-            channel.periodOffset = 0;
-            tonePortamento(channel);
-            break;
-        case kVibrato:
-            applyVibrato(channel);
-            advanceVibrato(channel);
-            break;
-        case kTonePortaVolumeSlide:
-            channel.periodOffset = 0;
-            tonePortamento(channel);
-            volumeSlide(channel);
-            break;
-        case kVibratoVolumeSlide:
-            applyVibrato(channel);
-            advanceVibrato(channel);
-            volumeSlide(channel);
-            break;
-        case kTremolo:
-            applyTremolo(channel);
-            break;
-        case kVolumeSlide:
-            volumeSlide(channel);
-            break;
-        case kExtended:
-            extendedLaterTick(context);
-            break;
-        case kGlobalVolumeSlide:
-            if (high(song.globalVolumeSlide) != 0) {
-                song.globalVolume = std::min(kMaximumGlobalVolume, song.globalVolume + high(song.globalVolumeSlide));
-            } else {
-                song.globalVolume = std::max(0, song.globalVolume - low(song.globalVolumeSlide));
-            }
-            break;
-        case kPanSlide:
-            if (high(channel.panSlideMemory) != 0) {
-                channel.pan = std::min(kMaximumPan, channel.pan + high(channel.panSlideMemory));
-            } else {
-                channel.pan = std::max(0, channel.pan - low(channel.panSlideMemory));
-            }
-            channel.updateFlags |= kUpdatePan;
-            break;
-        case kMultiRetrig:
-            multiRetrig(context);
-            break;
-        case kTremor:
-            applyTremor(channel);
-            break;
-        default:
-            break;
-    }
+    if (context.cell.effect >= kEffectCount) return;
+    const LaterTick part = kEffects[context.cell.effect].laterTick;
+    if (part != nullptr) part(context);
 }
 
 void tonePortamento(Channel& channel) {
-    const int32_t step = channel.portaSpeed * kPortaUnit;
-    if (channel.period < channel.portaTarget) {
-        channel.period = std::min(channel.portaTarget, channel.period + step);
-    } else if (channel.period > channel.portaTarget) {
-        channel.period = std::max(channel.portaTarget, channel.period - step);
+    const int32_t step = channel.porta.speed * kPortaUnit;
+    const int32_t target = channel.porta.target;
+    if (channel.period < target) {
+        channel.period = std::min(target, channel.period + step);
+    } else if (channel.period > target) {
+        channel.period = std::max(target, channel.period - step);
     }
     channel.updateFlags |= kUpdateFrequency;
 }
 
 void applyVibrato(Channel& channel) {
-    const int32_t p = channel.vibratoPosition;
+    const int32_t p = channel.vibrato.position;
     int32_t v = 255;
-    switch (channel.waveControl & 3) {
+    switch (channel.vibrato.waveform & 3) {
         case 0: v = sineTable(p); break;
         case 1: v = rampTable(p); break;
         default: break;
     }
-    const int32_t d = ((v * channel.vibratoDepth) >> 7) * 4;
+    const int32_t d = ((v * channel.vibrato.depth) >> 7) * 4;
     channel.periodOffset = p >= 0 ? -d : d;
     channel.updateFlags |= kUpdateFrequency;
 }
 
 void advanceVibrato(Channel& channel) {
-    channel.vibratoPosition = advancePosition(channel.vibratoPosition, channel.vibratoSpeed);
+    advance(channel.vibrato);
 }
 
 void applyTremolo(Channel& channel) {
-    const int32_t p = channel.tremoloPosition;
+    const int32_t p = channel.tremolo.position;
     int32_t v = 255;
-    switch ((channel.waveControl >> 4) & 3) {
+    switch (channel.tremolo.waveform & 3) {
         case 0: case 3: v = sineTable(p); break;
         case 1: v = rampTable(p); break;
         default: break;
     }
-    const int32_t o = (v * channel.tremoloDepth) >> 6;
+    const int32_t o = (v * channel.tremolo.depth) >> 6;
     if (p >= 0) {
         channel.volumeOffset = channel.volume + o > kMaximumVolume ? kMaximumVolume - channel.volume : o;
     } else {
         channel.volumeOffset = channel.volume - o < 0 ? -channel.volume : -o;
     }
-    channel.tremoloPosition = advancePosition(channel.tremoloPosition, channel.tremoloSpeed);
+    advance(channel.tremolo);
     channel.updateFlags |= kUpdateVolume;
 }
 
 void applyTremor(Channel& channel) {
-    if (channel.tremorCounter >= channel.tremorOnTicks) channel.volumeOffset = -channel.volume;
-    channel.tremorCounter += 1;
-    if (channel.tremorCounter == channel.tremorOnTicks + channel.tremorOffTicks) channel.tremorCounter = 0;
+    TremorState& tremor = channel.tremor;
+    if (tremor.counter >= tremor.onTicks) channel.volumeOffset = -channel.volume;
+    tremor.counter += 1;
+    if (tremor.counter == tremor.onTicks + tremor.offTicks) tremor.counter = 0;
     channel.updateFlags |= kUpdateVolume;
 }

@@ -12,10 +12,7 @@
 #include "music/channel.h"
 #include "music/song.h"
 
-int32_t sampleRate = 44100;
-int32_t rampFrames = 128;
-float rampStep = 1.0f / 128;
-Voice voices[kVoiceCount];
+Mixer mixer;
 
 namespace {
 
@@ -125,11 +122,11 @@ bool prepareRamp(Voice& voice, int32_t& frames, Gains& gains) {
         const int32_t differenceLeft = voice.targetLeft - voice.gainLeft / kGainScale;
         const int32_t differenceRight = voice.targetRight - voice.gainRight / kGainScale;
         if (differenceLeft != 0) {
-            voice.rampLeft = float(differenceLeft) / kTargetScale * rampStep;
+            voice.rampLeft = float(differenceLeft) / kTargetScale * mixer.rampStep;
             gains.slopeLeft = voice.rampLeft;
         }
         if (differenceRight != 0) {
-            voice.rampRight = float(differenceRight) / kTargetScale * rampStep;
+            voice.rampRight = float(differenceRight) / kTargetScale * mixer.rampStep;
             gains.slopeRight = voice.rampRight;
         }
         if (differenceLeft == 0 && differenceRight == 0) {
@@ -137,7 +134,7 @@ bool prepareRamp(Voice& voice, int32_t& frames, Gains& gains) {
             gains.right = float(voice.targetRight) / kTargetScale;
             return false;
         }
-        length = rampFrames;
+        length = mixer.rampFrames;
         voice.rampRemaining = length;
     }
     frames = std::min(frames, length);
@@ -337,23 +334,23 @@ void setTargets(Voice& voice) {
 }  // namespace
 
 void setMixRate(int32_t rate) {
-    sampleRate = rate;
-    rampFrames = std::max(1, rate * kRampFramesAtReference / kReferenceRate);
-    rampStep = 1.0f / float(rampFrames);
+    mixer.sampleRate = rate;
+    mixer.rampFrames = std::max(1, rate * kRampFramesAtReference / kReferenceRate);
+    mixer.rampStep = 1.0f / float(mixer.rampFrames);
 }
 
 void resetVoices() {
     for (int32_t i = 0; i < kVoiceCount; ++i) {
-        voices[i] = Voice{};
-        voices[i].index = i;
-        voices[i].stepInteger = 1;
+        mixer.voices[i] = Voice{};
+        mixer.voices[i].index = i;
+        mixer.voices[i].stepInteger = 1;
     }
 }
 
 void mixVoices(float* destination, int32_t frames) {
     if (frames <= 0 || destination == nullptr) return;
     for (int32_t i = 0; i < kMixedVoices; ++i) {
-        if (voices[i].sample != nullptr) mixVoice(voices[i], destination, frames);
+        if (mixer.voices[i].sample != nullptr) mixVoice(mixer.voices[i], destination, frames);
     }
 }
 
@@ -387,7 +384,7 @@ void triggerVoice(Channel& channel, const Sample* sample) {
     if (voice->sample != nullptr) {
         const int32_t partnerIndex =
             voice->index < kPartnerDistance ? voice->index + kPartnerDistance : voice->index - kPartnerDistance;
-        Voice& partner = voices[partnerIndex];
+        Voice& partner = mixer.voices[partnerIndex];
         partner = *voice;
         partner.index = partnerIndex;
         // The old sound plays on here and ramps down to silence.
@@ -419,8 +416,8 @@ void setVoicePan(Voice& voice, int32_t pan) {
 
 void setVoiceFrequency(Voice& voice, int32_t hz) {
     const int64_t f = std::max(hz, kMinimumFrequency);
-    voice.stepInteger = uint32_t(f / sampleRate);
-    voice.stepFraction = uint32_t((uint64_t(f % sampleRate) << 32) / uint64_t(sampleRate));
+    voice.stepInteger = uint32_t(f / mixer.sampleRate);
+    voice.stepFraction = uint32_t((uint64_t(f % mixer.sampleRate) << 32) / uint64_t(mixer.sampleRate));
 }
 
 void resetVoicePosition(Voice& voice) {

@@ -5,11 +5,6 @@
 struct Sample;
 struct Channel;
 
-// Mixer settings, set by openAudio (through setMixRate).
-extern int32_t sampleRate;  // output frames per second
-extern int32_t rampFrames;  // length of a gain ramp: 128 frames at 44100 Hz
-extern float rampStep;      // 1 / rampFrames
-
 // One resampling voice. Positions and steps are 32.32 fixed point; gains are
 // in target units x 256. Pan 0 is fully left, 255 fully right.
 struct Voice {
@@ -41,7 +36,15 @@ inline constexpr int kPartnerDistance = 32;
 inline constexpr int32_t kDirectionForward = 1;
 inline constexpr int32_t kDirectionBackward = 2;
 
-extern Voice voices[kVoiceCount];
+// The mixer's settings, set by openAudio (through setMixRate), and its
+// voices. One per process.
+struct Mixer {
+    int32_t sampleRate = 44100;  // output frames per second
+    int32_t rampFrames = 128;    // length of a gain ramp: 128 frames at 44100 Hz
+    float rampStep = 1.0f / 128; // 1 / rampFrames
+    Voice voices[kVoiceCount];
+};
+extern Mixer mixer;
 
 // sampleRate, rampFrames and rampStep for an output rate.
 void setMixRate(int32_t rate);

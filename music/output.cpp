@@ -9,14 +9,8 @@
 #include "music/sequencer.h"
 #include "music/song.h"
 
-int32_t blockFrames = 0;
-int32_t ringFrames = 0;
-std::vector<int16_t> outputBuffer;
-int32_t writeBlock = 0;
-Song* currentSong = nullptr;
-std::atomic<bool> stopRequested{false};
-std::atomic<bool> mixing{false};
-std::atomic<bool> threadFinished{true};
+OutputRing output;
+OutputFlags outputFlags;
 
 namespace {
 
@@ -29,13 +23,13 @@ std::thread outputThreadHandle;
 std::atomic<uint32_t> blockSongPosition[kRingBlockCount];
 
 void outputThread() {
-    threadFinished = false;
+    outputFlags.threadFinished = false;
     device->raiseCurrentThreadPriority();
-    while (!stopRequested) {
+    while (!outputFlags.stopRequested) {
         refillPlayedBlocks(device->playedBytes());
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
     }
-    threadFinished = true;
+    outputFlags.threadFinished = true;
 }
 
 }  // namespace
@@ -46,8 +40,8 @@ AudioDevice* audioDevice() { return device; }
 
 void configureOutput(int32_t rate) {
     // 20 ms, raised to the next multiple of 4 frames.
-    blockFrames = (rate * kBlockMilliseconds / 1000 + 3) & ~3;
-    ringFrames = blockFrames * kRingBlockCount;
+    output.blockFrames = (rate * kBlockMilliseconds / 1000 + 3) & ~3;
+    output.ringFrames = output.blockFrames * kRingBlockCount;
     setMixRate(rate);
     resetVoices();
 }
@@ -63,7 +57,7 @@ bool openAudio(int32_t rate) {
 }
 
 void closeAudio() {
-    if (currentSong != nullptr) stopSong(currentSong);
+    if (output.song != nullptr) stopSong(output.song);
     if (device != nullptr && deviceOpen) {
         device->reset();
         device->close();
@@ -86,26 +80,26 @@ void resetPlayback(Song& song) {
 }
 
 bool prepareSong(Song* song) {
-    if (song == nullptr || blockFrames <= 0) return false;
+    if (song == nullptr || output.blockFrames <= 0) return false;
     stopSong(song);
     resetPlayback(*song);
-    currentSong = song;
-    outputBuffer.assign(size_t(ringFrames) * 2, 0);
-    mixBuffer.assign(size_t(ringFrames) * 2, 0.0f);
-    writeBlock = 0;
+    output.song = song;
+    output.buffer.assign(size_t(output.ringFrames) * 2, 0);
+    mixBuffer.assign(size_t(output.ringFrames) * 2, 0.0f);
+    output.writeBlock = 0;
     do {
         mixBlock();
-    } while (writeBlock != 0);
+    } while (output.writeBlock != 0);
     return true;
 }
 
 bool playSong(Song* song) {
     if (!prepareSong(song)) return false;
     if (device != nullptr && deviceOpen) {
-        device->start(outputBuffer.data(), uint32_t(ringFrames) * kBytesPerFrame);
+        device->start(output.buffer.data(), uint32_t(output.ringFrames) * kBytesPerFrame);
         devicePlaying = true;
-        stopRequested = false;
-        threadFinished = false;
+        outputFlags.stopRequested = false;
+        outputFlags.threadFinished = false;
         outputThreadHandle = std::thread(outputThread);
     }
     return true;
@@ -113,73 +107,68 @@ bool playSong(Song* song) {
 
 bool stopSong(Song* song) {
     if (song == nullptr) return false;
-    stopRequested = true;
+    outputFlags.stopRequested = true;
     if (outputThreadHandle.joinable()) outputThreadHandle.join();
-    threadFinished = true;
+    outputFlags.threadFinished = true;
     if (devicePlaying) {
         // The device would go on reading a ring that is about to change.
         device->reset();
         devicePlaying = false;
     }
     mixBuffer = {};
-    currentSong = nullptr;
+    output.song = nullptr;
+    return true;
+}
+
+bool freeSong(std::unique_ptr<Song> song) {
+    if (!song) return false;
+    // Only the song being played has an output thread mixing it.
+    if (output.song == song.get()) stopSong(song.get());
     return true;
 }
 
 void mixBlock() {
-    Song* song = currentSong;
+    Song* song = output.song;
     if (song == nullptr || mixBuffer.empty()) return;
-    blockSongPosition[writeBlock].store(uint32_t(song->orderPosition) << 16 | uint32_t(std::max(0, song->row) & 0xFFFF),
+    blockSongPosition[output.writeBlock].store(uint32_t(song->orderPosition) << 16 | uint32_t(std::max(0, song->row) & 0xFFFF),
                                         std::memory_order_relaxed);
-    float* block = mixBuffer.data() + size_t(writeBlock) * blockFrames * 2;
-    std::fill(block, block + size_t(blockFrames) * 2, 0.0f);
+    float* block = mixBuffer.data() + size_t(output.writeBlock) * output.blockFrames * 2;
+    std::fill(block, block + size_t(output.blockFrames) * 2, 0.0f);
     int32_t done = 0;
     int32_t left = song->samplesLeftInTick;
-    while (done < blockFrames) {
+    while (done < output.blockFrames) {
         if (left <= 0) {
             if (song->tickHandler != nullptr) song->tickHandler(*song);
             left = song->samplesPerTick;  // read after the tick: a tempo change counts at once
         }
-        const int32_t n = std::min(left, blockFrames - done);
+        const int32_t n = std::min(left, output.blockFrames - done);
         mixVoices(block + size_t(done) * 2, n);
         done += n;
         left -= n;
     }
     song->samplesLeftInTick = left;
-    convertToPcm16(outputBuffer.data() + size_t(writeBlock) * blockFrames * 2, block, blockFrames);
-    writeBlock = (writeBlock + 1) % (ringFrames / blockFrames);
-}
-
-int32_t framesPerTick(int32_t rate, int32_t bpm) {
-    const float d = float(2.0 * std::max(1, bpm) / 5.0);
-    const auto frames = int32_t(rate * (1000.0 / d) / 1000.0);
-    // A tick lasts at least a frame, or mixBlock would never get past it.
-    return std::max(1, frames);
-}
-
-void setBpm(Song& song, int32_t bpm) {
-    song.bpm = bpm;
-    song.samplesPerTick = framesPerTick(sampleRate, bpm);
+    convertToPcm16(output.buffer.data() + size_t(output.writeBlock) * output.blockFrames * 2, block, output.blockFrames);
+    output.writeBlock = (output.writeBlock + 1) % (output.ringFrames / output.blockFrames);
 }
 
 int32_t playBlockAt(uint64_t playedBytes) {
-    const auto frame = int32_t((playedBytes / kBytesPerFrame) % uint64_t(ringFrames));
-    return frame / blockFrames;
+    const auto frame = int32_t((playedBytes / kBytesPerFrame) % uint64_t(output.ringFrames));
+    return frame / output.blockFrames;
 }
 
 void refillPlayedBlocks(uint64_t playedBytes) {
     const int32_t playBlock = playBlockAt(playedBytes);
-    if (writeBlock == playBlock) return;  // nothing rewritten, nothing to publish
-    while (writeBlock != playBlock) {
-        mixing = true;
+    if (output.writeBlock == playBlock) return;  // nothing rewritten, nothing to publish
+    while (output.writeBlock != playBlock) {
+        outputFlags.mixing = true;
         mixBlock();
-        mixing = false;
+        outputFlags.mixing = false;
     }
     if (device != nullptr) device->ringWritten();
 }
 
 HeardPosition heardPositionAt(uint64_t playedBytes) {
-    if (ringFrames <= 0) return {0, 0};
+    if (output.ringFrames <= 0) return {0, 0};
     const uint32_t packed = blockSongPosition[playBlockAt(playedBytes)].load(std::memory_order_relaxed);
     return {int32_t(packed >> 16), int32_t(packed & 0xFFFF)};
 }

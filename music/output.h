@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class AudioDevice;
@@ -16,15 +17,23 @@ inline constexpr int32_t kRingBlockCount = (1000 / kBlockMilliseconds) * 2;
 inline constexpr int32_t kBytesPerFrame = 4;  // 16-bit stereo
 inline constexpr int32_t kPollMilliseconds = 5;
 
-// Output state; one output per process.
-extern int32_t blockFrames;  // frames per block: 20 ms raised to a multiple of 4
-extern int32_t ringFrames;   // a whole number of blocks
-extern std::vector<int16_t> outputBuffer;  // ringFrames x 2, interleaved, left first
-extern int32_t writeBlock;   // next block to mix
-extern Song* currentSong;
-extern std::atomic<bool> stopRequested;
-extern std::atomic<bool> mixing;          // the output thread is inside mixBlock
-extern std::atomic<bool> threadFinished;  // no output thread runs
+// The ring and the song it is mixed from; one output per process.
+struct OutputRing {
+    int32_t blockFrames = 0;  // frames per block: 20 ms raised to a multiple of 4
+    int32_t ringFrames = 0;   // a whole number of blocks
+    std::vector<int16_t> buffer;  // ringFrames x 2, interleaved, left first
+    int32_t writeBlock = 0;   // next block to mix
+    Song* song = nullptr;     // the song being mixed
+};
+extern OutputRing output;
+
+// What the output thread and the thread that started it both read.
+struct OutputFlags {
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> mixing{false};          // the output thread is inside mixBlock
+    std::atomic<bool> threadFinished{true};   // no output thread runs
+};
+extern OutputFlags outputFlags;
 
 // The device openAudio opens; the platform hands it in before startMusic.
 // None makes openAudio fail.
@@ -51,14 +60,12 @@ void resetPlayback(Song& song);
 bool prepareSong(Song* song);
 // Ends the output thread and the device's playback. False when given none.
 bool stopSong(Song* song);
+// Stops the song if it is playing and releases it; false when given none.
+bool freeSong(std::unique_ptr<Song> song);
 
-// Mixes ring block writeBlock of currentSong and advances writeBlock.
+// Mixes ring block writeBlock of the output's song and advances writeBlock.
 void mixBlock();
-// Stores bpm in the song and recomputes samplesPerTick.
-void setBpm(Song& song, int32_t bpm);
 
-// Frames per tick at `rate` for `bpm`: 882 at 44100 Hz and BPM 125.
-int32_t framesPerTick(int32_t rate, int32_t bpm);
 // The ring block under the device's play position.
 int32_t playBlockAt(uint64_t playedBytes);
 // One poll of the output thread: mixes every block the play cursor has left.

@@ -22,6 +22,14 @@ inline constexpr int32_t kSampleGuardFrames = 8;         // zeroed (or loop guar
 
 inline constexpr uint8_t kNoteKeyOff = 255;              // a file's note 97 once loaded
 
+// Volumes (channel, global, envelope values) run from 0 to this.
+inline constexpr int32_t kMaximumVolume = 64;
+// Fixed-point one of the envelope accumulators and of the fadeout volume.
+inline constexpr int32_t kFixedOne = 65536;
+
+// Song::flags
+inline constexpr uint16_t kLinearFrequencyTable = 1;
+
 // Sample::loopType
 inline constexpr uint8_t kLoopNone = 1;
 inline constexpr uint8_t kLoopForward = 2;
@@ -48,6 +56,14 @@ struct Pattern {
 struct EnvelopePoint {
     uint16_t x;  // tick
     uint16_t y;  // value 0..64
+};
+
+// One envelope of an instrument as the file gives it.
+struct Envelope {
+    std::array<EnvelopePoint, kEnvelopePoints> points{};
+    uint8_t count = 0;  // points in use, 0..12
+    uint8_t sustain = 0, loopStart = 0, loopEnd = 0;
+    uint8_t type = 0;  // kEnvelopeOn | kEnvelopeSustain | kEnvelopeLoop
 };
 
 struct Sample {
@@ -79,13 +95,8 @@ struct Instrument {
     // below 16 always names a usable record.
     std::array<Sample*, kMaxSamplesPerInstrument> samples = emptySampleSlots();
     std::array<uint8_t, kKeymapNotes> keymap{};
-    std::array<EnvelopePoint, kEnvelopePoints> volumeEnvelope{};
-    std::array<EnvelopePoint, kEnvelopePoints> panningEnvelope{};
-    uint8_t volumePointCount = 0;   // 0..12
-    uint8_t panningPointCount = 0;  // 0..12
-    uint8_t volumeSustain = 0, volumeLoopStart = 0, volumeLoopEnd = 0;
-    uint8_t panningSustain = 0, panningLoopStart = 0, panningLoopEnd = 0;
-    uint8_t volumeType = 0, panningType = 0;  // kEnvelopeOn | kEnvelopeSustain | kEnvelopeLoop
+    Envelope volumeEnvelope;
+    Envelope panningEnvelope;
     uint8_t autoVibratoType = 0, autoVibratoSweep = 0, autoVibratoDepth = 0, autoVibratoRate = 0;
     uint16_t fadeout = 0;  // the file's value doubled
 
@@ -116,7 +127,7 @@ struct Song {
     int32_t usedPatterns = 0;     // 1 + the highest pattern among the played order entries
     int32_t patternSlots = 0;     // max(usedPatterns, the file's pattern count)
     int16_t instrumentCount = 0;
-    uint16_t flags = 0;           // bit 0: linear frequency table
+    uint16_t flags = 0;           // kLinearFrequencyTable
     int16_t defaultTempo = 0;
     int16_t defaultBpm = 0;       // never 0
     std::array<uint8_t, kOrderTableEntries> orderTable{};
@@ -134,6 +145,8 @@ struct Song {
     TickHandler tickHandler = nullptr;
     SampleHook sampleHook = nullptr;
 };
+
+inline bool usesLinearTable(const Song& song) { return (song.flags & kLinearFrequencyTable) != 0; }
 
 // The sequencer's tick; the loader installs it as every song's tickHandler.
 void songTick(Song& song);
@@ -168,5 +181,3 @@ bool fileHooksSet();
 std::unique_ptr<Song> loadSong(const char* name, SampleHook hook);
 // Why the last loadSong failed ("" after a success).
 const std::string& lastLoadError();
-// Stops the song if it is playing and releases it; false when given none.
-bool freeSong(std::unique_ptr<Song> song);

@@ -4,6 +4,7 @@
 
 #include "music/channel.h"
 #include "music/output.h"
+#include "music/sequencer.h"
 #include "music/song.h"
 
 namespace {
@@ -20,7 +21,7 @@ EndWatch* watch = nullptr;
 
 bool patternLoopRunning(const Song& song) {
     for (int32_t k = 0; k < std::min<int32_t>(song.channelCount, kMaxChannels); ++k) {
-        if (channels[k].loopCount != 0) return true;
+        if (playback.channels[k].patternLoop.count != 0) return true;
     }
     return false;
 }
@@ -41,18 +42,18 @@ std::vector<int16_t> render(Song& song, int32_t rate, int64_t maxFrames, EndWatc
     std::vector<int16_t> pcm;
     configureOutput(rate);
     if (maxFrames <= 0 || !prepareSong(&song)) return pcm;
-    const int32_t blocks = ringFrames / blockFrames;
+    const int32_t blocks = output.ringFrames / output.blockFrames;
     const auto ended = [&] { return endWatch != nullptr && endWatch->endFrame >= 0; };
     const auto take = [&](int32_t block) {
-        const int16_t* first = outputBuffer.data() + size_t(block) * blockFrames * 2;
-        pcm.insert(pcm.end(), first, first + size_t(blockFrames) * 2);
+        const int16_t* first = output.buffer.data() + size_t(block) * output.blockFrames * 2;
+        pcm.insert(pcm.end(), first, first + size_t(output.blockFrames) * 2);
     };
-    // After the prefill the ring holds the song's first ringFrames frames.
+    // After the prefill the ring holds the song's first output.ringFrames frames.
     for (int32_t b = 0; b < blocks && int64_t(pcm.size() / 2) < maxFrames; ++b) take(b);
     while (int64_t(pcm.size() / 2) < maxFrames &&
            !(ended() && int64_t(pcm.size() / 2) >= endWatch->endFrame)) {
         mixBlock();
-        take((writeBlock + blocks - 1) % blocks);
+        take((output.writeBlock + blocks - 1) % blocks);
     }
     stopSong(&song);
     int64_t frames = std::min<int64_t>(maxFrames, int64_t(pcm.size() / 2));

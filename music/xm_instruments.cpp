@@ -10,7 +10,6 @@ namespace {
 constexpr int64_t kInstrumentFixedBytes = 29;  // header size, name, type, sample count
 constexpr int64_t kSampleHeaderBytes = 40;
 constexpr int32_t kSampleBufferPadBytes = 16;   // kSampleGuardFrames of 16 bits
-constexpr int32_t kEnvelopeMaxValue = 64;
 // The sample hook takes the byte count and the buffer as int32.
 constexpr uint32_t kMaxHookSampleBytes = (1u << 30) - kSampleBufferPadBytes;
 
@@ -41,54 +40,52 @@ SampleHeader readSampleHeader(XmReader& in) {
     return h;
 }
 
-void readEnvelope(XmReader& in, std::array<EnvelopePoint, kEnvelopePoints>& points) {
-    for (EnvelopePoint& point : points) {
+void readEnvelopePoints(XmReader& in, Envelope& envelope) {
+    for (EnvelopePoint& point : envelope.points) {
         point.x = in.u16();
         // Values outside 0..64 overflow the envelope arithmetic.
-        point.y = std::min<uint16_t>(in.u16(), kEnvelopeMaxValue);
+        point.y = std::min<uint16_t>(in.u16(), kMaximumVolume);
     }
 }
 
 // A loop whose ends are not points of the envelope would send the envelope
 // to a point outside it: such a loop is off.
-void checkEnvelopeLoop(uint8_t& type, uint8_t pointCount, uint8_t loopStart, uint8_t loopEnd) {
-    if (pointCount < 2)
-        type = 0;
-    else if (loopStart >= pointCount || loopEnd >= pointCount)
-        type &= static_cast<uint8_t>(~kEnvelopeLoop);
+void checkEnvelopeLoop(Envelope& envelope) {
+    if (envelope.count < 2)
+        envelope.type = 0;
+    else if (envelope.loopStart >= envelope.count || envelope.loopEnd >= envelope.count)
+        envelope.type &= static_cast<uint8_t>(~kEnvelopeLoop);
 }
 
 // Reads everything from the sample header size to the fadeout.
 bool readInstrumentHeader(XmReader& in, Instrument& instrument, int32_t index) {
     in.u32();  // sample header size: always 40
     in.bytes(instrument.keymap.data(), kKeymapNotes);
-    readEnvelope(in, instrument.volumeEnvelope);
-    readEnvelope(in, instrument.panningEnvelope);
-    instrument.volumePointCount = in.u8();
-    instrument.panningPointCount = in.u8();
-    instrument.volumeSustain = in.u8();
-    instrument.volumeLoopStart = in.u8();
-    instrument.volumeLoopEnd = in.u8();
-    instrument.panningSustain = in.u8();
-    instrument.panningLoopStart = in.u8();
-    instrument.panningLoopEnd = in.u8();
-    instrument.volumeType = in.u8();
-    instrument.panningType = in.u8();
+    Envelope& volume = instrument.volumeEnvelope;
+    Envelope& panning = instrument.panningEnvelope;
+    readEnvelopePoints(in, volume);
+    readEnvelopePoints(in, panning);
+    volume.count = in.u8();
+    panning.count = in.u8();
+    volume.sustain = in.u8();
+    volume.loopStart = in.u8();
+    volume.loopEnd = in.u8();
+    panning.sustain = in.u8();
+    panning.loopStart = in.u8();
+    panning.loopEnd = in.u8();
+    volume.type = in.u8();
+    panning.type = in.u8();
     instrument.autoVibratoType = in.u8();
     instrument.autoVibratoSweep = in.u8();
     instrument.autoVibratoDepth = in.u8();
     instrument.autoVibratoRate = in.u8();
     instrument.fadeout = static_cast<uint16_t>(in.u16() * 2);
-    if (instrument.volumePointCount > kEnvelopePoints)
-        return in.fail("instrument %d: %u volume envelope points (12 at most)", index + 1,
-                       instrument.volumePointCount);
-    if (instrument.panningPointCount > kEnvelopePoints)
-        return in.fail("instrument %d: %u panning envelope points (12 at most)", index + 1,
-                       instrument.panningPointCount);
-    checkEnvelopeLoop(instrument.volumeType, instrument.volumePointCount, instrument.volumeLoopStart,
-                      instrument.volumeLoopEnd);
-    checkEnvelopeLoop(instrument.panningType, instrument.panningPointCount,
-                      instrument.panningLoopStart, instrument.panningLoopEnd);
+    if (volume.count > kEnvelopePoints)
+        return in.fail("instrument %d: %u volume envelope points (12 at most)", index + 1, volume.count);
+    if (panning.count > kEnvelopePoints)
+        return in.fail("instrument %d: %u panning envelope points (12 at most)", index + 1, panning.count);
+    checkEnvelopeLoop(volume);
+    checkEnvelopeLoop(panning);
     return true;
 }
 

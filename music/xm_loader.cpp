@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "music/output.h"
 #include "music/xm_instruments.h"
 #include "music/xm_patterns.h"
 #include "music/xm_reader.h"
@@ -16,7 +15,6 @@ namespace {
 constexpr char kIdentification[] = "Extended Module: ";
 constexpr int32_t kIdentificationBytes = 17;
 constexpr int64_t kHeaderSizeOffset = 60;
-constexpr uint8_t kInitialGlobalVolume = 64;
 constexpr int32_t kMaxPatterns = 256;
 constexpr int32_t kMaxBpm = 255;
 
@@ -31,7 +29,7 @@ bool readHeader(Song& song, XmReader& in, int32_t& patternCount) {
     if (std::memcmp(identification, kIdentification, kIdentificationBytes) != 0)
         return in.fail("not an XM module (it does not begin with \"Extended Module: \")");
     song.tickHandler = songTick;
-    song.initialGlobalVolume = kInitialGlobalVolume;
+    song.initialGlobalVolume = kMaximumVolume;
 
     in.seek(kHeaderSizeOffset);
     uint32_t headerSize = in.u32();
@@ -111,9 +109,3 @@ std::unique_ptr<Song> loadSong(const char* name, SampleHook hook) {
 
 const std::string& lastLoadError() { return loadError; }
 
-bool freeSong(std::unique_ptr<Song> song) {
-    if (!song) return false;
-    // Only the song being played has an output thread mixing it.
-    if (currentSong == song.get()) stopSong(song.get());
-    return true;
-}

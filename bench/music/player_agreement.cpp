@@ -28,6 +28,7 @@
 
 #include "data/data.h"
 #include "music/output.h"
+#include "music/sequencer.h"
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"

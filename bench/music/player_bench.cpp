@@ -66,7 +66,7 @@ double ours(const std::vector<uint8_t>& bytes, const std::string& name, int64_t&
     const double s = bestSeconds([&] {
         configureOutput(kRate);
         if (!prepareSong(song.get())) return false;
-        for (int64_t done = ringFrames; done < frames; done += blockFrames) mixBlock();
+        for (int64_t done = output.ringFrames; done < frames; done += output.blockFrames) mixBlock();
         stopSong(song.get());
         return true;
     });

@@ -110,8 +110,8 @@ TEST(EffectsNotes, EnvelopePositionJumpsIntoTheEnvelope) {
         TickPlayer player(m);
         ASSERT_TRUE(player.loaded());
         player.tick();
-        EXPECT_EQ(player.channel(0).volumeEnvelopeValue, c.value) << "L" << int(c.param);
-        EXPECT_EQ(bool(player.channel(0).volumeEnvelopeEnded), c.ended) << "L" << int(c.param);
+        EXPECT_EQ(player.channel(0).volumeEnvelope.value, c.value) << "L" << int(c.param);
+        EXPECT_EQ(bool(player.channel(0).volumeEnvelope.ended), c.ended) << "L" << int(c.param);
     }
 }
 
@@ -124,8 +124,8 @@ TEST(EffectsNotes, EnvelopePositionOnPointsRunningBackwardsStaysInRange) {
     TickPlayer player(m);
     ASSERT_TRUE(player.loaded());
     player.tick();
-    EXPECT_GE(player.channel(0).volumeEnvelopeValue, 0);
-    EXPECT_LE(player.channel(0).volumeEnvelopeValue, 64);
+    EXPECT_GE(player.channel(0).volumeEnvelope.value, 0);
+    EXPECT_LE(player.channel(0).volumeEnvelope.value, 64);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "music/periods.h"
 #include "music/sequencer.h"
 #include "player_fixture.h"
 

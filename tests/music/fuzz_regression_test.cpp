@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "music/output.h"
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"

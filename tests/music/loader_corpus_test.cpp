@@ -61,19 +61,19 @@ void expectPlayable(const Song& song, const std::string& name) {
     ASSERT_EQ(song.instruments.size(), size_t(song.instrumentCount));
     for (const Instrument& in : song.instruments) {
         ASSERT_LE(in.sampleCount, kMaxSamplesPerInstrument);
-        EXPECT_LE(in.volumePointCount, kEnvelopePoints);
-        EXPECT_LE(in.panningPointCount, kEnvelopePoints);
+        EXPECT_LE(in.volumeEnvelope.count, kEnvelopePoints);
+        EXPECT_LE(in.panningEnvelope.count, kEnvelopePoints);
         for (int k = 0; k < kEnvelopePoints; ++k) {
-            EXPECT_LE(in.volumeEnvelope[k].y, 64);
-            EXPECT_LE(in.panningEnvelope[k].y, 64);
+            EXPECT_LE(in.volumeEnvelope.points[k].y, 64);
+            EXPECT_LE(in.panningEnvelope.points[k].y, 64);
         }
-        if (in.volumeType & kEnvelopeLoop) {
-            EXPECT_LT(in.volumeLoopStart, in.volumePointCount);
-            EXPECT_LT(in.volumeLoopEnd, in.volumePointCount);
+        if (in.volumeEnvelope.type & kEnvelopeLoop) {
+            EXPECT_LT(in.volumeEnvelope.loopStart, in.volumeEnvelope.count);
+            EXPECT_LT(in.volumeEnvelope.loopEnd, in.volumeEnvelope.count);
         }
-        if (in.panningType & kEnvelopeLoop) {
-            EXPECT_LT(in.panningLoopStart, in.panningPointCount);
-            EXPECT_LT(in.panningLoopEnd, in.panningPointCount);
+        if (in.panningEnvelope.type & kEnvelopeLoop) {
+            EXPECT_LT(in.panningEnvelope.loopStart, in.panningEnvelope.count);
+            EXPECT_LT(in.panningEnvelope.loopEnd, in.panningEnvelope.count);
         }
         for (int j = 0; j < kMaxSamplesPerInstrument; ++j) {
             const Sample* s = in.samples[j];
@@ -188,8 +188,8 @@ TEST(LoaderCorpus, ShortHeaderWithRestartPosition) {
     EXPECT_EQ(song->flags, 4097);
     const Instrument& in = song->instruments[0];
     ASSERT_EQ(in.sampleCount, 3);
-    EXPECT_EQ(in.volumePointCount, 3);
-    EXPECT_EQ(in.panningPointCount, 12);
+    EXPECT_EQ(in.volumeEnvelope.count, 3);
+    EXPECT_EQ(in.panningEnvelope.count, 12);
     const Sample& s = *in.samples[0];
     EXPECT_EQ(s.length, 16u);
     EXPECT_EQ(s.loopStart, 1u);

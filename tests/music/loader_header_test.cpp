@@ -4,6 +4,7 @@
 #include <string>
 
 #include "music/memory_file.h"
+#include "music/output.h"
 #include "music/song.h"
 #include "music/song_stream.h"
 #include "xm_builder.h"

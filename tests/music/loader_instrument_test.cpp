@@ -39,16 +39,16 @@ TEST(LoaderInstrument, ReadsTheInstrumentHeader) {
     EXPECT_EQ(in.sampleCount, 2);
     EXPECT_EQ(in.keymap[0], 0);
     EXPECT_EQ(in.keymap[95], 1);
-    EXPECT_EQ(in.volumePointCount, 3);
-    EXPECT_EQ(in.volumeEnvelope[1].x, 4);
-    EXPECT_EQ(in.volumeEnvelope[1].y, 64);
-    EXPECT_EQ(in.volumeEnvelope[2].x, 10);
-    EXPECT_EQ(in.volumeSustain, 1);
-    EXPECT_EQ(in.volumeLoopEnd, 2);
-    EXPECT_EQ(in.volumeType, 7);
-    EXPECT_EQ(in.panningPointCount, 2);
-    EXPECT_EQ(in.panningEnvelope[1].x, 8);
-    EXPECT_EQ(in.panningType, 1);
+    EXPECT_EQ(in.volumeEnvelope.count, 3);
+    EXPECT_EQ(in.volumeEnvelope.points[1].x, 4);
+    EXPECT_EQ(in.volumeEnvelope.points[1].y, 64);
+    EXPECT_EQ(in.volumeEnvelope.points[2].x, 10);
+    EXPECT_EQ(in.volumeEnvelope.sustain, 1);
+    EXPECT_EQ(in.volumeEnvelope.loopEnd, 2);
+    EXPECT_EQ(in.volumeEnvelope.type, 7);
+    EXPECT_EQ(in.panningEnvelope.count, 2);
+    EXPECT_EQ(in.panningEnvelope.points[1].x, 8);
+    EXPECT_EQ(in.panningEnvelope.type, 1);
     EXPECT_EQ(in.autoVibratoType, 2);
     EXPECT_EQ(in.autoVibratoSweep, 3);
     EXPECT_EQ(in.autoVibratoDepth, 4);
@@ -106,8 +106,8 @@ TEST(LoaderInstrument, EnvelopeChecks) {
         m.instruments = {i};
         auto song = loadModule(m);
         ASSERT_TRUE(song) << c.what << ": " << lastLoadError();
-        EXPECT_EQ(song->instruments[0].volumeType, c.type) << c.what;
-        EXPECT_EQ(song->instruments[0].panningType, c.type) << c.what;
+        EXPECT_EQ(song->instruments[0].volumeEnvelope.type, c.type) << c.what;
+        EXPECT_EQ(song->instruments[0].panningEnvelope.type, c.type) << c.what;
     }
 }
 
@@ -121,9 +121,9 @@ TEST(LoaderInstrument, EnvelopeValuesAreClampedTo64) {
     ASSERT_TRUE(song) << lastLoadError();
     const Instrument& in = song->instruments[0];
     const uint16_t expected[] = {15, 64, 64, 64, 64};
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(in.volumeEnvelope[k].y, expected[k]) << k;
-    EXPECT_EQ(in.volumeEnvelope[2].x, 7);
-    EXPECT_EQ(in.panningEnvelope[1].y, 64);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(in.volumeEnvelope.points[k].y, expected[k]) << k;
+    EXPECT_EQ(in.volumeEnvelope.points[2].x, 7);
+    EXPECT_EQ(in.panningEnvelope.points[1].y, 64);
 }
 
 TEST(LoaderInstrument, RejectsInstrumentsThePlayerCannotHold) {
@@ -180,7 +180,7 @@ TEST(LoaderInstrument, FileEndingInsideTheInstrumentsKeepsTheEarlierOnes) {
         EXPECT_EQ(song->instruments[0].samples[0]->length, 4u) << cut;
         for (int i = 1; i < 3; ++i) {
             EXPECT_EQ(song->instruments[i].sampleCount, 0) << cut;
-            EXPECT_EQ(song->instruments[i].volumeType, 0) << cut;
+            EXPECT_EQ(song->instruments[i].volumeEnvelope.type, 0) << cut;
             EXPECT_EQ(song->instruments[i].samples[0], &emptySample) << cut;
         }
     }

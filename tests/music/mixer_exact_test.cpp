@@ -79,7 +79,7 @@ TEST_F(MixerExactTest, SteadyFramesFollowTheModel) {
         for (int32_t frames : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 200, 1001}) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(frames) + " frames");
             resetVoices();
-            Voice& v = voices[0];
+            Voice& v = mixer.voices[0];
             v.sample = &s;
             v.position = c.position;
             v.positionFraction = c.fraction;
@@ -119,7 +119,7 @@ TEST_F(MixerExactTest, SteadyFramesFollowTheModel) {
 
 TEST_F(MixerExactTest, RampFramesFollowTheRunningSum) {
     const Sample s = makeSample(noise(2000), kLoopForward, 0, 2000);
-    Voice& v = voices[0];
+    Voice& v = mixer.voices[0];
     v.sample = &s;
     v.position = 10;
     v.stepInteger = 0;
@@ -132,10 +132,10 @@ TEST_F(MixerExactTest, RampFramesFollowTheRunningSum) {
     v.rampTargetRight = v.targetRight;
     setVoiceVolume(v, 120);  // a ramp up on both sides
     const int32_t oldLeft = v.gainLeft, oldRight = v.gainRight;
-    const float slopeLeft = float(v.targetLeft - oldLeft / 256) / 255.0f * rampStep;
-    const float slopeRight = float(v.targetRight - oldRight / 256) / 255.0f * rampStep;
+    const float slopeLeft = float(v.targetLeft - oldLeft / 256) / 255.0f * mixer.rampStep;
+    const float slopeRight = float(v.targetRight - oldRight / 256) / 255.0f * mixer.rampStep;
 
-    const int32_t frames = rampFrames + 37;
+    const int32_t frames = mixer.rampFrames + 37;
     std::vector<float> out(size_t(frames) * 2, 0.0f);
     mixVoices(out.data(), frames);
 
@@ -144,7 +144,7 @@ TEST_F(MixerExactTest, RampFramesFollowTheRunningSum) {
     float left = float(oldLeft) / (256.0f * 255.0f);
     float right = float(oldRight) / (256.0f * 255.0f);
     for (int32_t i = 0; i < frames; ++i) {
-        if (i == rampFrames) {
+        if (i == mixer.rampFrames) {
             // The ramp ends exactly on the targets.
             left = float(v.targetLeft) / 255.0f;
             right = float(v.targetRight) / 255.0f;
@@ -152,7 +152,7 @@ TEST_F(MixerExactTest, RampFramesFollowTheRunningSum) {
         const float value = modelValue(s, position);
         ASSERT_EQ(out[2 * size_t(i)], value * left) << "left of frame " << i;
         ASSERT_EQ(out[2 * size_t(i) + 1], value * right) << "right of frame " << i;
-        if (i < rampFrames) {
+        if (i < mixer.rampFrames) {
             left += slopeLeft;
             right += slopeRight;
         }
@@ -183,7 +183,7 @@ TEST_F(MixerExactTest, SteadySpanMixesTheSameWhateverItIsCutInto) {
         const Sample s = makeSample(noise(200), c.loopType, c.loopStart, c.loopLength);
         const auto start = [&] {
             resetVoices();
-            Voice& v = voices[3];
+            Voice& v = mixer.voices[3];
             v.sample = &s;
             v.position = 1;
             v.stepInteger = c.stepInteger;
@@ -245,7 +245,7 @@ TEST_F(MixerExactTest, SilentVoiceMovesLikeAnAudibleOne) {
         const Sample s = makeSample(noise(200), c.loopType, c.loopStart, c.loopLength);
         resetVoices();
         for (int k : {0, 1}) {
-            Voice& v = voices[k];
+            Voice& v = mixer.voices[k];
             v.sample = &s;
             v.position = c.position;
             v.stepInteger = c.stepInteger;
@@ -259,10 +259,10 @@ TEST_F(MixerExactTest, SilentVoiceMovesLikeAnAudibleOne) {
         }
         std::vector<float> out(size_t(c.frames) * 2, 0.0f);
         mixVoices(out.data(), c.frames);
-        EXPECT_EQ(voices[0].sample, voices[1].sample);
-        EXPECT_EQ(voices[0].position, voices[1].position);
-        EXPECT_EQ(voices[0].positionFraction >> 1, voices[1].positionFraction >> 1);
-        EXPECT_EQ(voices[0].direction, voices[1].direction);
+        EXPECT_EQ(mixer.voices[0].sample, mixer.voices[1].sample);
+        EXPECT_EQ(mixer.voices[0].position, mixer.voices[1].position);
+        EXPECT_EQ(mixer.voices[0].positionFraction >> 1, mixer.voices[1].positionFraction >> 1);
+        EXPECT_EQ(mixer.voices[0].direction, mixer.voices[1].direction);
     }
 }
 

@@ -49,8 +49,8 @@ TEST_F(MixerTest, RampLengthFollowsTheRate) {
     const std::pair<int32_t, int32_t> cases[] = {{44100, 128}, {48000, 139}, {22050, 64}};
     for (auto [rate, frames] : cases) {
         setMixRate(rate);
-        EXPECT_EQ(rampFrames, frames) << rate;
-        EXPECT_FLOAT_EQ(rampStep, 1.0f / float(frames)) << rate;
+        EXPECT_EQ(mixer.rampFrames, frames) << rate;
+        EXPECT_FLOAT_EQ(mixer.rampStep, 1.0f / float(frames)) << rate;
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(MixerTest, PingPongBouncesBetweenBothEnds) {
 
 TEST_F(MixerTest, VolumeStepRampsOverRampFramesFromTheOldGain) {
     const Sample s = makeSample(std::vector<int16_t>(1000, 1000), kLoopForward, 0, 1000);
-    Voice& v = voices[0];
+    Voice& v = mixer.voices[0];
     v.sample = &s;
     setVoicePan(v, 128);
     setVoiceVolume(v, 64);
@@ -122,7 +122,7 @@ TEST_F(MixerTest, VolumeStepRampsOverRampFramesFromTheOldGain) {
     EXPECT_FLOAT_EQ(out[0], 0.0f) << "the first frame of the ramp uses the old gain";
     const float finalLeft = 1000.0f * 31 / 255;
     const float finalRight = 1000.0f * 32 / 255;
-    EXPECT_LT(out[2 * 127], finalLeft * 0.999f) << "not there before rampFrames frames";
+    EXPECT_LT(out[2 * 127], finalLeft * 0.999f) << "not there before mixer.rampFrames frames";
     EXPECT_NEAR(out[2 * 127], finalLeft * 127 / 128, 0.05f);
     EXPECT_NEAR(out[2 * 128], finalLeft, 1e-3f);
     EXPECT_NEAR(out[2 * 128 + 1], finalRight, 1e-3f);
@@ -162,19 +162,19 @@ TEST_F(MixerTest, NoteStartFadesTheOldSoundOutOnThePartnerVoice) {
     Channel channel{};
     for (int slot : {5, 37}) {
         unityVoice(oldSound, 0, 1, 0, slot).startOffset = 300;
-        channel.voice = &voices[slot];
+        channel.voice = &mixer.voices[slot];
 
         triggerVoice(channel, &newSound);
         const int partner = slot < 32 ? slot + 32 : slot - 32;
-        ASSERT_EQ(channel.voice, &voices[partner]);
+        ASSERT_EQ(channel.voice, &mixer.voices[partner]);
         EXPECT_EQ(channel.voice->index, partner);
         EXPECT_EQ(channel.voice->sample, &newSound);
         EXPECT_EQ(channel.voice->position, 300u) << "the start offset went along";
         EXPECT_EQ(channel.voice->startOffset, 0u);
         EXPECT_EQ(channel.voice->gainLeft, 0);
-        EXPECT_EQ(voices[slot].sample, &oldSound) << "the old sound plays on";
-        EXPECT_EQ(voices[slot].targetLeft, 0);
-        EXPECT_EQ(voices[slot].volume, 0);
+        EXPECT_EQ(mixer.voices[slot].sample, &oldSound) << "the old sound plays on";
+        EXPECT_EQ(mixer.voices[slot].targetLeft, 0);
+        EXPECT_EQ(mixer.voices[slot].volume, 0);
 
         std::vector<float> out(2 * 200, 0.0f);
         mixVoices(out.data(), 200);
@@ -191,11 +191,11 @@ TEST_F(MixerTest, StartOffsetAtOrPastTheEndStartsAtZero) {
     for (auto [offset, position] : cases) {
         resetVoices();
         Channel channel{};
-        channel.voice = &voices[0];
-        voices[0].startOffset = offset;
+        channel.voice = &mixer.voices[0];
+        mixer.voices[0].startOffset = offset;
         triggerVoice(channel, &s);
-        EXPECT_EQ(channel.voice, &voices[0]) << "a silent voice is used in place";
-        EXPECT_EQ(voices[0].position, position) << "offset " << offset;
+        EXPECT_EQ(channel.voice, &mixer.voices[0]) << "a silent voice is used in place";
+        EXPECT_EQ(mixer.voices[0].position, position) << "offset " << offset;
     }
 }
 
@@ -243,7 +243,7 @@ TEST_F(MixerTest, OnlyTheFirst64VoicesAreMixed) {
     const Sample s = makeSample(std::vector<int16_t>(100, 1000), kLoopForward, 0, 100);
     unityVoice(s, 0, 1, 0, 64);
     EXPECT_FLOAT_EQ(mixLeft(4)[0], 0.0f);
-    EXPECT_EQ(voices[64].position, 0u);
+    EXPECT_EQ(mixer.voices[64].position, 0u);
 }
 
 }  // namespace

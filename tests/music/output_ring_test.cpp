@@ -12,6 +12,7 @@
 #include "music/memory_file.h"
 #include "music/mixer.h"
 #include "music/output.h"
+#include "music/periods.h"
 #include "music/sequencer.h"
 #include "player_fixture.h"
 
@@ -30,10 +31,10 @@ TEST(OutputSizes, BlocksAndRingFollowTheRate) {
     };
     for (const Case& c : cases) {
         configureOutput(c.rate);
-        EXPECT_EQ(blockFrames, c.blockFrames) << c.rate;
-        EXPECT_EQ(ringFrames, c.ringFrames) << c.rate;
-        EXPECT_EQ(rampFrames, c.rampFrames) << c.rate;
-        EXPECT_EQ(ringFrames / blockFrames, 100);
+        EXPECT_EQ(output.blockFrames, c.blockFrames) << c.rate;
+        EXPECT_EQ(output.ringFrames, c.ringFrames) << c.rate;
+        EXPECT_EQ(mixer.rampFrames, c.rampFrames) << c.rate;
+        EXPECT_EQ(output.ringFrames / output.blockFrames, 100);
     }
 }
 
@@ -69,11 +70,11 @@ Sample countingSample;
 TickHandler innerTick = nullptr;
 
 void recordingTick(Song& song) {
-    tickFrames.push_back(voices[0].position);
+    tickFrames.push_back(mixer.voices[0].position);
     if (innerTick != nullptr) innerTick(song);
-    voices[0].sample = &countingSample;
-    voices[0].stepInteger = 1;
-    voices[0].stepFraction = 0;
+    mixer.voices[0].sample = &countingSample;
+    mixer.voices[0].stepInteger = 1;
+    mixer.voices[0].stepFraction = 0;
 }
 
 class OutputTicks : public ::testing::Test {
@@ -98,7 +99,7 @@ TEST_F(OutputTicks, TicksFallEvery882FramesAcross884FrameBlocks) {
     EXPECT_EQ(tickFrames[1], 882u);
     EXPECT_EQ(tickFrames[2], 884u + 880u);
     EXPECT_EQ(tickFrames.size(), size_t((88400 + 881) / 882)) << "every tick of the ring, once";
-    EXPECT_EQ(writeBlock, 0) << "the whole ring, once";
+    EXPECT_EQ(output.writeBlock, 0) << "the whole ring, once";
     EXPECT_EQ(song.samplesLeftInTick, 882 * int32_t(tickFrames.size()) - 88400);
     stopSong(&song);
 }
@@ -135,7 +136,7 @@ protected:
 TEST_F(OutputDevice, OpenFailsWithoutHooksDeviceOrRate) {
     EXPECT_TRUE(openAudio(44100));
     EXPECT_EQ(device.openedRate, 44100);
-    EXPECT_EQ(blockFrames, 884);
+    EXPECT_EQ(output.blockFrames, 884);
 
     device.acceptsOpen = false;
     EXPECT_FALSE(openAudio(44100)) << "the device refuses";
@@ -164,7 +165,7 @@ TEST_F(OutputDevice, ThreadRefillsTheBlocksThePlayCursorHasLeft) {
     ASSERT_TRUE(playSong(song.get()));
     EXPECT_EQ(device.starts, 1);
     EXPECT_EQ(device.startedBytes, 353600u);
-    EXPECT_EQ(device.startedRing, outputBuffer.data());
+    EXPECT_EQ(device.startedRing, output.buffer.data());
 
     // The device plays block 37: the thread mixes blocks 0 to 36 and waits.
     device.position = 4 * (37 * 884 + 100);
@@ -172,8 +173,8 @@ TEST_F(OutputDevice, ThreadRefillsTheBlocksThePlayCursorHasLeft) {
     while (device.polls < polled + 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(device.priorityRaised);
     stopSong(song.get());
-    EXPECT_EQ(writeBlock, 37);
-    EXPECT_TRUE(threadFinished);
+    EXPECT_EQ(output.writeBlock, 37);
+    EXPECT_TRUE(outputFlags.threadFinished);
     EXPECT_GE(device.resets, 1) << "the device no longer reads the ring";
     freeSong(std::move(song));
 }
@@ -183,11 +184,11 @@ TEST_F(OutputDevice, PrefillMixesTheWholeRingFromTheStartOfTheSong) {
     std::unique_ptr<Song> song = xmtest::loadModule(playertest::toneModule({{0, 0, {49, 1, 0, 0, 0}}}));
     ASSERT_TRUE(song);
     ASSERT_TRUE(prepareSong(song.get()));
-    EXPECT_EQ(writeBlock, 0);
+    EXPECT_EQ(output.writeBlock, 0);
     // The note of row 0 sounds from the first block on.
     auto loudest = [](int block) {
         int peak = 0;
-        for (int i = 0; i < 884 * 2; ++i) peak = std::max(peak, std::abs(int(outputBuffer[size_t(block) * 884 * 2 + i])));
+        for (int i = 0; i < 884 * 2; ++i) peak = std::max(peak, std::abs(int(output.buffer[size_t(block) * 884 * 2 + i])));
         return peak;
     };
     EXPECT_GT(loudest(0), 0);

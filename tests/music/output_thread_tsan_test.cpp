@@ -59,7 +59,7 @@ public:
 
 private:
     void play(const uint8_t* ring, uint32_t bytes) {
-        const uint32_t blockBytes = uint32_t(blockFrames) * kBytesPerFrame;
+        const uint32_t blockBytes = uint32_t(output.blockFrames) * kBytesPerFrame;
         uint32_t cursor = 0;
         for (int32_t b = 0; b < kPlayedBlocks && !stop_; ++b) {
             (void)written_.load(std::memory_order_acquire);
@@ -84,16 +84,16 @@ TEST(OutputThread, TheDevicePlaysTheOfflineRenderWhileTheThreadRefillsTheRing) {
     std::unique_ptr<Song> song = loadSongBytes(bytes, "embedded song", error);
     ASSERT_NE(song, nullptr) << error;
     configureOutput(kRate);
-    const std::vector<int16_t> offline = renderSong(*song, kRate, int64_t(kPlayedBlocks) * blockFrames);
+    const std::vector<int16_t> offline = renderSong(*song, kRate, int64_t(kPlayedBlocks) * output.blockFrames);
 
     ThreadedDevice device;
     setAudioDevice(&device);
     ASSERT_TRUE(openAudio(kRate));
     ASSERT_TRUE(playSong(song.get()));
     while (!device.done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(threadFinished) << "the output thread ended while the song played";
+    EXPECT_FALSE(outputFlags.threadFinished) << "the output thread ended while the song played";
     EXPECT_TRUE(stopSong(song.get()));
-    EXPECT_TRUE(threadFinished);
+    EXPECT_TRUE(outputFlags.threadFinished);
     closeAudio();
     setAudioDevice(nullptr);
 

@@ -13,6 +13,7 @@
 #include "music/channel.h"
 #include "music/mixer.h"
 #include "music/output.h"
+#include "music/sequencer.h"
 #include "music/song.h"
 #include "xm_builder.h"
 
@@ -50,7 +51,7 @@ inline std::vector<int16_t> ramp(int count, int16_t scale = 1) {
 inline Voice& unityVoice(const Sample& sample, uint32_t position, uint32_t stepInteger = 1,
                          uint32_t stepFraction = 0, int slot = 0) {
     resetVoices();
-    Voice& v = voices[slot];
+    Voice& v = mixer.voices[slot];
     v.sample = &sample;
     v.position = position;
     v.stepInteger = stepInteger;
@@ -131,7 +132,7 @@ public:
         mixVoices(out.data(), song_->samplesPerTick);
         return out;
     }
-    Channel& channel(int k) { return channels[k]; }
+    Channel& channel(int k) { return playback.channels[k]; }
     // The (order position, row) of every row started during `count` ticks.
     std::vector<std::pair<int32_t, int32_t>> rowStarts(int count) {
         std::vector<std::pair<int32_t, int32_t>> started;

@@ -7,6 +7,7 @@
 
 #include "music/channel.h"
 #include "music/mixer.h"
+#include "music/periods.h"
 #include "music/sequencer.h"
 #include "player_fixture.h"
 
@@ -63,8 +64,8 @@ TEST(SequencerAutoVibrato, WaveformsDepthAndSweep) {
     };
     for (const Case& c : cases) {
         Channel channel{};
-        channel.autoVibratoPosition = c.position;
-        channel.autoVibratoTicks = c.ticks;
+        channel.autoVibrato.position = c.position;
+        channel.autoVibrato.ticks = c.ticks;
         Instrument instrument;
         instrument.autoVibratoType = c.type;
         instrument.autoVibratoDepth = c.depth;
@@ -73,8 +74,8 @@ TEST(SequencerAutoVibrato, WaveformsDepthAndSweep) {
         applyAutoVibrato(channel, instrument);
         EXPECT_EQ(channel.periodOffset, c.offset) << "type " << int(c.type) << " at " << c.position;
         EXPECT_EQ(channel.updateFlags & kUpdateFrequency, kUpdateFrequency);
-        EXPECT_EQ(channel.autoVibratoTicks, std::min<int32_t>(c.ticks + 1, c.sweep));
-        EXPECT_EQ(channel.autoVibratoPosition, (c.position + 100) % 256);
+        EXPECT_EQ(channel.autoVibrato.ticks, std::min<int32_t>(c.ticks + 1, c.sweep));
+        EXPECT_EQ(channel.autoVibrato.position, (c.position + 100) % 256);
     }
 }
 
@@ -97,18 +98,18 @@ TEST(SequencerVoice, VolumeAndPanReachTheVoice) {
     for (const Case& c : cases) {
         resetVoices();
         Channel channel{};
-        channel.voice = &voices[0];
-        channel.volumeEnvelopeValue = c.envelope;
+        channel.voice = &mixer.voices[0];
+        channel.volumeEnvelope.value = c.envelope;
         channel.volume = c.volume;
         channel.fadeoutVolume = c.fadeout;
         channel.pan = c.pan;
-        channel.panningEnvelopeValue = c.panEnvelope;
+        channel.panningEnvelope.value = c.panEnvelope;
         channel.period = 4608;
         channel.updateFlags = kUpdateVolume | kUpdatePan | kUpdateFrequency;
         updateVoice(channel, emptySample, song);
-        EXPECT_EQ(voices[0].volume, c.voiceVolume);
-        EXPECT_EQ(voices[0].pan, c.voicePan);
-        EXPECT_EQ(voices[0].stepFraction, 814485521u) << "8363 Hz";
+        EXPECT_EQ(mixer.voices[0].volume, c.voiceVolume);
+        EXPECT_EQ(mixer.voices[0].pan, c.voicePan);
+        EXPECT_EQ(mixer.voices[0].stepFraction, 814485521u) << "8363 Hz";
     }
 }
 
@@ -121,9 +122,9 @@ TEST(SequencerEnvelope, SegmentsAdvanceOnePointPerTick) {
     const int32_t expected[] = {48, 52, 56, 60, 64, 64, 64};
     for (int32_t value : expected) {
         const int32_t tick = player.tick();
-        EXPECT_EQ(player.channel(0).volumeEnvelopeValue, value) << "tick " << tick;
+        EXPECT_EQ(player.channel(0).volumeEnvelope.value, value) << "tick " << tick;
     }
-    EXPECT_TRUE(player.channel(0).volumeEnvelopeEnded);
+    EXPECT_TRUE(player.channel(0).volumeEnvelope.ended);
 }
 
 TEST(SequencerEnvelope, SustainHoldsUntilKeyOffThenFadeoutRuns) {
@@ -137,14 +138,50 @@ TEST(SequencerEnvelope, SustainHoldsUntilKeyOffThenFadeoutRuns) {
     TickPlayer player(module);
     ASSERT_TRUE(player.loaded());
     player.ticks(6);
-    EXPECT_EQ(player.channel(0).volumeEnvelopeValue, 32) << "waiting at the sustain point";
+    EXPECT_EQ(player.channel(0).volumeEnvelope.value, 32) << "waiting at the sustain point";
     EXPECT_EQ(player.channel(0).fadeoutVolume, 65536);
     player.ticks(1);  // row 2: key off
     EXPECT_TRUE(player.channel(0).keyOff);
     EXPECT_EQ(player.channel(0).fadeoutVolume, 65536 - 8192);
     player.ticks(2);
-    EXPECT_EQ(player.channel(0).volumeEnvelopeValue, 24) << "past the sustain point: 32 - 4 a tick";
+    EXPECT_EQ(player.channel(0).volumeEnvelope.value, 24) << "past the sustain point: 32 - 4 a tick";
     EXPECT_EQ(player.channel(0).fadeoutVolume, 65536 - 3 * 8192);
+}
+
+// An instrument restart sets the envelope back to its first point but keeps
+// the accumulator: until the tick reaches the first point's x the value is
+// what the previous note's last segment left there, not 0 and not 64.
+TEST(SequencerEnvelope, RestartKeepsTheAccumulatorUntilTheFirstPoint) {
+    struct Case {
+        const char* what;
+        xmtest::XmCell restart;  // on row 3, speed 4: song tick 12
+        std::vector<int32_t> values;  // ticks 12..16
+    };
+    const Case cases[] = {
+        {"note and instrument", {49, 1, 0, 0, 0}, {52, 52, 52, 16, 28}},
+        {"instrument alone", {0, 1, 0, 0, 0}, {52, 52, 52, 16, 28}},
+        {"note and instrument with tone portamento", {61, 1, 0, 3, 0}, {52, 52, 52, 16, 28}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xmtest::XmModule module = toneModule({{0, 0, {49, 1, 0, 0, 0}}, {3, 0, c.restart}}, 4, 1);
+        // 16 at tick 3, 12 a tick up to 52, then the last point (64) ends it
+        // with the accumulator at 52.
+        module.instruments[0].volumeEnvelope.points = {{3, 16}, {7, 64}};
+        module.instruments[0].volumeEnvelope.type = 1;
+        TickPlayer player(module);
+        ASSERT_TRUE(player.loaded());
+        const int32_t firstNote[] = {0, 0, 0, 16, 28, 40, 52, 64};
+        for (int32_t value : firstNote) {
+            const int32_t tick = player.tick();
+            EXPECT_EQ(player.channel(0).volumeEnvelope.value, value) << "first note, tick " << tick;
+        }
+        player.ticks(4);
+        for (int32_t value : c.values) {
+            const int32_t tick = player.tick();
+            EXPECT_EQ(player.channel(0).volumeEnvelope.value, value) << "restart, tick " << tick;
+        }
+    }
 }
 
 // Files may hold envelope points whose x goes down or repeats. A point at
@@ -181,9 +218,9 @@ TEST(SequencerEnvelope, PointsWhoseXGoesDownOrRepeatsAreReachedOnTheNextTick) {
         ASSERT_TRUE(player.loaded());
         for (size_t i = 0; i < c.values.size(); ++i) {
             player.tick();
-            EXPECT_EQ(player.channel(0).volumeEnvelopeValue, c.values[i]) << "tick " << i;
+            EXPECT_EQ(player.channel(0).volumeEnvelope.value, c.values[i]) << "tick " << i;
         }
-        EXPECT_EQ(bool(player.channel(0).volumeEnvelopeEnded), c.ended);
+        EXPECT_EQ(bool(player.channel(0).volumeEnvelope.ended), c.ended);
     }
 }
 
@@ -204,14 +241,14 @@ TEST(SequencerEnvelope, EnvelopesWithXGoingDownStayBoundedForever) {
     for (int i = 0; i < 100000; ++i) {
         player.tick();
         const Channel& channel = player.channel(0);
-        ASSERT_LE(channel.volumeEnvelopeTick, kLatestTick) << "tick " << i;
-        ASSERT_LE(channel.panningEnvelopeTick, kLatestTick) << "tick " << i;
-        ASSERT_GE(channel.volumeEnvelopeValue, 0);
-        ASSERT_LE(channel.volumeEnvelopeValue, 64);
-        ASSERT_GE(channel.panningEnvelopeValue, 0);
-        ASSERT_LE(channel.panningEnvelopeValue, 64);
+        ASSERT_LE(channel.volumeEnvelope.tick, kLatestTick) << "tick " << i;
+        ASSERT_LE(channel.panningEnvelope.tick, kLatestTick) << "tick " << i;
+        ASSERT_GE(channel.volumeEnvelope.value, 0);
+        ASSERT_LE(channel.volumeEnvelope.value, 64);
+        ASSERT_GE(channel.panningEnvelope.value, 0);
+        ASSERT_LE(channel.panningEnvelope.value, 64);
     }
-    EXPECT_TRUE(player.channel(0).panningEnvelopeEnded) << "past its last point";
+    EXPECT_TRUE(player.channel(0).panningEnvelope.ended) << "past its last point";
 }
 
 TEST(SequencerNotes, KeyOffWithoutEnvelopeSilencesAtOnce) {
@@ -220,9 +257,9 @@ TEST(SequencerNotes, KeyOffWithoutEnvelopeSilencesAtOnce) {
         TickPlayer player(toneModule(cells, 2, 1));
         ASSERT_TRUE(player.loaded());
         player.ticks(2);
-        EXPECT_EQ(voices[0].volume, 127);
+        EXPECT_EQ(mixer.voices[0].volume, 127);
         player.ticks(1);
-        EXPECT_EQ(player.channel(0).volumeEnvelopeValue, 0) << (keyOff ? "note 97" : "effect K");
+        EXPECT_EQ(player.channel(0).volumeEnvelope.value, 0) << (keyOff ? "note 97" : "effect K");
         EXPECT_EQ(player.channel(0).voice->volume, 0);
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/data.h"
+#include "music/output.h"
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"
