@@ -5,10 +5,7 @@ extern const unsigned sceneData_size;
 
 std::span<const uint8_t> sceneBytes() { return {sceneData, sceneData_size}; }
 
-#ifdef VORN_HAVE_SONG
 extern const unsigned char songData[];
 extern const unsigned songData_size;
+
 std::span<const uint8_t> songBytes() { return {songData, songData_size}; }
-#else
-std::span<const uint8_t> songBytes() { return {}; }
-#endif

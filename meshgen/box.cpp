@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "meshgen/mesh_operations.h"
-#include "scene/byte_reader.h"
-#include "scene/scene_object.h"
+#include "scene_base/byte_reader.h"
+#include "scene_base/scene_object.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "math/vec3.h"
-#include "scene/operation.h"
+#include "scene_base/operation.h"
 
 // The four mesh operations. Each fills its `target` object with geometry;
 // parameters are read by `parse`, absent ones take the defaults listed with

@@ -1,7 +1,7 @@
 #include "meshgen/object_geometry.h"
 
-#include "scene/operation.h"
-#include "scene/scene_object.h"
+#include "scene_base/operation.h"
+#include "scene_base/scene_object.h"
 
 void runOperations(SceneObject& object) {
     for (const auto& operation : object.operations) {

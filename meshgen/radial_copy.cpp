@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "meshgen/mesh_operations.h"
-#include "scene/byte_reader.h"
-#include "scene/scene_object.h"
+#include "scene_base/byte_reader.h"
+#include "scene_base/scene_object.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "scene/scene_object.h"
+#include "scene_base/scene_object.h"
 
 namespace {
 

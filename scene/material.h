@@ -2,12 +2,17 @@
 
 #include <cstdint>
 
-// Surface settings an object names by `id`. Status bits: 0x01 smooth shading
-// (with 0x04), 0x02 colour present, 0x04 lighting, 0x10 texture1 present,
-// 0x20 texture2 present (sphere-mapped on the second unit).
+// Surface settings an object names by `id`.
 struct Material {
     static constexpr uint32_t kDefaultColour = 0xFFFFFFFF;
     static constexpr uint8_t kNoTexture = 0xFF;
+
+    // Status bits: what the record holds and how the drawing uses it.
+    static constexpr uint8_t kSmoothShading = 0x01;  // only with kLighting
+    static constexpr uint8_t kHasColour = 0x02;
+    static constexpr uint8_t kLighting = 0x04;
+    static constexpr uint8_t kHasTexture1 = 0x10;
+    static constexpr uint8_t kHasTexture2 = 0x20;     // sphere-mapped on the second unit
 
     uint8_t id = 0;
     uint8_t status = 0;

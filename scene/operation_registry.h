@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "scene/operation.h"
-#include "scene/ptr_array.h"
+#include "scene_base/operation.h"
+#include "scene_base/ptr_array.h"
 
 // One prototype of each operation class; the loader makes every operation of
 // the scene data by cloning the prototype whose type id the record names.

@@ -46,14 +46,14 @@ void SceneObject::draw() {
     }
     const TextureDef* texture1 = nullptr;
     const TextureDef* texture2 = nullptr;
-    if ((material->status & 0x10) && !(texture1 = textureFor(material->texture1, *this))) return;
-    if ((material->status & 0x20) && !(texture2 = textureFor(material->texture2, *this))) return;
+    if ((material->status & Material::kHasTexture1) && !(texture1 = textureFor(material->texture1, *this))) return;
+    if ((material->status & Material::kHasTexture2) && !(texture2 = textureFor(material->texture2, *this))) return;
 
     Renderer* r = renderer();
     r->enableCulling();
-    if (material->status & 0x04) {
+    if (material->status & Material::kLighting) {
         r->enableLighting();
-        if (material->status & 0x01)
+        if (material->status & Material::kSmoothShading)
             r->setSmoothShading();
         else
             r->setFlatShading();

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <span>
 
-#include "scene/anim_track.h"
-#include "scene/byte_reader.h"
+#include "scene_base/anim_track.h"
+#include "scene_base/byte_reader.h"
 
 namespace {
 
@@ -17,9 +17,6 @@ constexpr int32_t kTextureFieldBytes = 6;  // id/layer-count word, width, height
 constexpr int32_t kLayerFieldBytes = 2;    // header byte, operation count
 constexpr uint8_t kAuxBlockFlag = 0x01;
 constexpr uint8_t kAuxVectorKind = 0;
-constexpr uint8_t kMaterialColourBit = 0x02;
-constexpr uint8_t kMaterialTexture1Bit = 0x10;
-constexpr uint8_t kMaterialTexture2Bit = 0x20;
 constexpr uint8_t kViewValuesBit = 0x02;
 
 enum ChunkId : uint8_t { kHeaderChunk = 0, kTextureChunk = 1, kViewChunk = 2, kObjectChunk = 3, kMaterialChunk = 4 };
@@ -132,9 +129,9 @@ private:
         auto material = std::make_unique<Material>();
         material->id = reader.readByte(true, 0);
         material->status = reader.readByte(true, 0);
-        material->colour = reader.readU32(material->status & kMaterialColourBit, Material::kDefaultColour);
-        material->texture1 = reader.readByte(material->status & kMaterialTexture1Bit, Material::kNoTexture);
-        material->texture2 = reader.readByte(material->status & kMaterialTexture2Bit, Material::kNoTexture);
+        material->colour = reader.readU32(material->status & Material::kHasColour, Material::kDefaultColour);
+        material->texture1 = reader.readByte(material->status & Material::kHasTexture1, Material::kNoTexture);
+        material->texture2 = reader.readByte(material->status & Material::kHasTexture2, Material::kNoTexture);
         if (reader.overrun()) return cutShort("material chunk", chunk);
         std::printf("loaded material:\n");
         std::printf("id:\t%d\n", material->id);

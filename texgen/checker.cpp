@@ -1,4 +1,4 @@
-#include "scene/byte_reader.h"
+#include "scene_base/byte_reader.h"
 #include "texgen/texture_operations.h"
 
 void Checker::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {

@@ -2,7 +2,7 @@
 #include <array>
 #include <vector>
 
-#include "scene/byte_reader.h"
+#include "scene_base/byte_reader.h"
 #include "texgen/noise.h"
 #include "texgen/pixel_arithmetic.h"
 #include "texgen/row_bands.h"

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "scene/byte_reader.h"
+#include "scene_base/byte_reader.h"
 #include "texgen/pixel_arithmetic.h"
 #include "texgen/pixel_sampling.h"
 #include "texgen/row_bands.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "math/vec3.h"
-#include "scene/operation.h"
+#include "scene_base/operation.h"
 #include "texgen/canvas.h"
 
 // The seven texture operations. Each draws into its `canvas`, which the layer

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "scene/byte_reader.h"
+#include "scene_base/byte_reader.h"
 #include "texgen/light_map.h"
 #include "texgen/pixel_sampling.h"
 #include "texgen/row_bands.h"

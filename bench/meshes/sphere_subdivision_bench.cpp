@@ -8,8 +8,8 @@
 
 #include "meshgen/mesh_operations.h"
 #include "meshgen/sphere_subdivision.h"
-#include "reference_subdivision.h"
-#include "scene/scene_object.h"
+#include "support/reference_subdivision.h"
+#include "scene_base/scene_object.h"
 
 namespace {
 

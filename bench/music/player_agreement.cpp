@@ -20,9 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +29,7 @@
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"
+#include "song_files.h"
 
 namespace {
 
@@ -52,11 +50,6 @@ constexpr double kReliableCorrelation = 0.5;
 using Pcm = std::vector<int16_t>;  // interleaved stereo
 
 bool verbose = false;  // -v: the lag of every window
-
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Timing {
     double rowSeconds = 0;
@@ -302,18 +295,14 @@ int main(int argc, char** argv) {
         paths.erase(paths.begin());
     }
     const bool corpus = paths.empty();
-    if (corpus) {
-        for (const auto& entry : std::filesystem::directory_iterator(VORN_SHARED_DIR "/xm-corpus/songs"))
-            paths.push_back(entry.path().string());
-        std::sort(paths.begin(), paths.end());
-    }
+    if (corpus) paths = benchsongs::corpusSongs();
     std::printf("%-18s %7s %7s %7s %7s %-4s %5s | %5s %5s %6s %6s %6s %6s | %7s %6s %6s %6s | %6s %6s %6s %6s\n",
                 "song", "vorn s", "xmp s", "diff s", "rows", "row?", "tick", "on.v", "on.x", "paired", "med ms",
                 "p95 ms", "<tick", "windows", "med ms", "max ms", "<tick", "r mono", "r left", "r rght", "lvl dB");
     std::printf("%-18s %-46s | %-43s | %-28s | %s\n", "", "length (rows at the starting speed; tick in ms)",
                 "onsets of ours paired with libxmp's (offsets)", "lag of the onset curves per 2 s",
                 "50 ms RMS envelope correlation, level");
-    if (corpus && !songBytes().empty()) row("(embedded song)", {songBytes().begin(), songBytes().end()});
-    for (const std::string& path : paths) row(std::filesystem::path(path).filename().string(), readBytes(path));
+    if (corpus) row("(embedded song)", {songBytes().begin(), songBytes().end()});
+    for (const std::string& path : paths) row(benchsongs::fileName(path), benchsongs::readBytes(path));
     return 0;
 }

@@ -11,9 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +19,7 @@
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"
+#include "song_files.h"
 
 namespace {
 
@@ -45,11 +43,6 @@ double bestSeconds(Render render) {
         best = std::min(best, cpuSeconds() - start);
     }
     return best;
-}
-
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 double ours(const std::vector<uint8_t>& bytes, const std::string& name, int64_t& frames) {
@@ -115,11 +108,8 @@ double libopenmpt(const std::vector<uint8_t>& bytes, int64_t frames) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> paths(argv + 1, argv + argc);
-    if (paths.empty()) {
-        for (const auto& entry : std::filesystem::directory_iterator(VORN_SHARED_DIR "/xm-corpus/songs"))
-            paths.push_back(entry.path().string());
-        std::sort(paths.begin(), paths.end());
-    }
+    const bool corpus = paths.empty();
+    if (corpus) paths = benchsongs::corpusSongs();
     std::printf("%-18s %8s %12s %12s %12s %9s %9s\n", "song", "audio s", "vorn x", "libxmp x", "openmpt x",
                 "/libxmp", "/openmpt");
     auto row = [](const std::string& name, std::vector<uint8_t> bytes) {
@@ -131,7 +121,7 @@ int main(int argc, char** argv) {
         std::printf("%-18s %8.1f %12.0f %12.0f %12.0f %8.2fx %8.2fx\n", name.c_str(), audio, audio / a,
                     b > 0 ? audio / b : 0.0, c > 0 ? audio / c : 0.0, b > 0 ? b / a : 0.0, c > 0 ? c / a : 0.0);
     };
-    if (argc == 1 && !songBytes().empty()) row("(embedded song)", {songBytes().begin(), songBytes().end()});
-    for (const std::string& path : paths) row(std::filesystem::path(path).filename().string(), readBytes(path));
+    if (corpus) row("(embedded song)", {songBytes().begin(), songBytes().end()});
+    for (const std::string& path : paths) row(benchsongs::fileName(path), benchsongs::readBytes(path));
     return 0;
 }

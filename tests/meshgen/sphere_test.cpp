@@ -7,7 +7,7 @@
 #include "meshgen/mesh_operations.h"
 #include "meshgen/sphere_subdivision.h"
 #include "mesh_test_support.h"
-#include "reference_subdivision.h"
+#include "support/reference_subdivision.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "scene/anim_track.h"
+#include "scene_base/anim_track.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "console.h"
-#include "scene/scene_object.h"
+#include "scene_base/scene_object.h"
 #include "scene_bytes.h"
 
 namespace {

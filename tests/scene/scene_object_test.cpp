@@ -1,4 +1,4 @@
-#include "scene/scene_object.h"
+#include "scene_base/scene_object.h"
 
 #include <gtest/gtest.h>
 

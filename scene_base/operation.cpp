@@ -1,5 +1,5 @@
-#include "scene/operation.h"
+#include "scene_base/operation.h"
 
-#include "scene/scene_object.h"
+#include "scene_base/scene_object.h"
 
 void Operation::appendToTarget(SceneObject& object) { target->appendGeometry(object); }

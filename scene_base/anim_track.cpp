@@ -1,9 +1,9 @@
-#include "scene/anim_track.h"
+#include "scene_base/anim_track.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "scene/byte_reader.h"
+#include "scene_base/byte_reader.h"
 
 std::unique_ptr<AnimTrack> AnimTrack::parse(const uint8_t* body, int32_t size) {
     ByteReader reader(body, size);

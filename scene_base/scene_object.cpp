@@ -1,11 +1,11 @@
-#include "scene/scene_object.h"
+#include "scene_base/scene_object.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "render/renderer.h"
-#include "scene/anim_track.h"
-#include "scene/operation.h"
+#include "scene_base/anim_track.h"
+#include "scene_base/operation.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "math/vec3.h"
-#include "scene/operation.h"
-#include "scene/ptr_array.h"
+#include "scene_base/operation.h"
+#include "scene_base/ptr_array.h"
 
 class AnimTrack;
 
