@@ -24,10 +24,14 @@ constexpr float kTargetScale = 255.0f;       // a target of 255 is a factor of 1
 constexpr float kRoundingBias = 12582912.0f;  // 1.5 x 2^23
 constexpr uint64_t kFractionMask = 0xFFFFFFFFull;
 // The interpolation uses 31 fraction bits, and the lowest position bit is
-// dropped before every step. Dropping it from the step and from the position
-// at the start of each segment does the same to within 2^-32 of a frame and
-// keeps the positions of a segment on a straight line, so that the frames to
-// the boundary are known exactly.
+// cleared before every step. With the bit cleared once at the start of a
+// segment, the positions a segment reads lie on a straight line whose step
+// is even: moving forward the step without its lowest bit, moving backward
+// the step rounded up to even (an odd step taken from an even position
+// leaves the bit set, and clearing it moves one unit further down). The real
+// position is the line's, or one unit above it after a frame with an odd
+// step; the interpolation does not see that unit, so only the boundary test
+// has to (framesToBoundary).
 constexpr uint64_t kNotLowestBit = ~1ull;
 
 uint64_t positionOf(const Voice& voice) {
@@ -51,11 +55,24 @@ void stopVoice(Voice& voice) {
 
 // Frames until the position reaches or passes the boundary it moves towards.
 // Divided at full precision: the 24-bit division of the original could come
-// out one frame long and read a whole step past the loop end.
-uint64_t framesToBoundary(uint64_t position, uint64_t step, bool forward, uint64_t loopStart,
+// out one frame long and read a whole step past the loop end. `position` and
+// `step` are the straight line's; moving backward with an odd step the real
+// position lies one unit above the line, so it reaches the loop start only
+// once the line is below it.
+uint64_t framesToBoundary(uint64_t position, uint64_t step, bool forward, bool oddStep, uint64_t loopStart,
                           uint64_t loopEnd) {
-    if (forward ? position >= loopEnd : position <= loopStart) return 0;
-    const uint64_t distance = forward ? loopEnd - position : position - loopStart;
+    if (forward) {
+        if (position >= loopEnd) return 0;
+        const uint64_t distance = loopEnd - position;
+        if (step == 0) return UINT64_MAX;
+        return distance / step + (distance % step != 0 ? 1 : 0);
+    }
+    if (oddStep) {
+        if (position < loopStart) return 0;
+        return (position - loopStart) / step + 1;
+    }
+    if (position <= loopStart) return 0;
+    const uint64_t distance = position - loopStart;
     if (step == 0) return UINT64_MAX;
     return distance / step + (distance % step != 0 ? 1 : 0);
 }
@@ -283,12 +300,14 @@ void mixVoice(Voice& voice, float* out, int32_t frames) {
     }
     const uint64_t loopStart = uint64_t(sample.loopStart) << 32;
     const uint64_t loopEnd = loopEndFrame << 32;
-    const uint64_t step = stepOf(voice) & kNotLowestBit;
+    const uint64_t rawStep = stepOf(voice);
+    const bool oddStep = (rawStep & 1) != 0;
     uint64_t position = positionOf(voice);
     while (frames > 0) {
         position &= kNotLowestBit;
         const bool backward = voice.direction == kDirectionBackward;
-        const uint64_t toBoundary = framesToBoundary(position, step, !backward, loopStart, loopEnd);
+        const uint64_t step = backward ? rawStep + (rawStep & 1) : rawStep & kNotLowestBit;
+        const uint64_t toBoundary = framesToBoundary(position, step, !backward, oddStep, loopStart, loopEnd);
         int32_t n = toBoundary < uint64_t(frames) ? int32_t(toBoundary) : frames;
         Gains gains{};
         const bool ramp = prepareRamp(voice, n, gains);

@@ -82,6 +82,8 @@ void resetPlayback(Song& song) {
 bool prepareSong(Song* song) {
     if (song == nullptr || output.blockFrames <= 0) return false;
     stopSong(song);
+    // Voices of a song played before may still hold its samples, freed or not.
+    resetVoices();
     resetPlayback(*song);
     output.song = song;
     output.buffer.assign(size_t(output.ringFrames) * 2, 0);

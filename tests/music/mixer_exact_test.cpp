@@ -44,14 +44,11 @@ float modelValue(const Sample& s, uint64_t position) {
     return s0 + fraction * (float(s.data[whole + 1]) - s0);
 }
 
-// The model's next position, one output frame later. The interpolation
-// reads 31 fraction bits; the mixer keeps positions and steps without their
-// lowest bit (moving forward the same as clearing the bit before each step;
-// moving backward the position stays up to 2^-31 of a frame per frame
-// higher).
+// The model's next position, one output frame later: the lowest position
+// bit cleared, then the whole 32.32 step added, or subtracted moving
+// backward.
 uint64_t modelStep(uint64_t position, uint64_t step, bool backward) {
     position &= ~1ull;
-    step &= ~1ull;
     return backward ? position - step : position + step;
 }
 
@@ -267,3 +264,54 @@ TEST_F(MixerExactTest, SilentVoiceMovesLikeAnAudibleOne) {
 }
 
 }  // namespace
+
+// A ping-pong loop crossed many times in both directions, against the model
+// frame by frame: the position keeps every bit of the 32.32 step backward as
+// forward. An odd step taken backward from a position whose lowest bit is
+// clear leaves the bit set; clearing it before the next step moves the
+// position one unit further. Dropping the step's lowest bit instead drifts
+// 2^-31 of a frame per frame and, after enough frames, reads a neighbouring
+// frame.
+TEST_F(MixerExactTest, PingPongLoopsKeepTheExactPositionBothWays) {
+    struct Case {
+        const char* name;
+        uint32_t stepInteger, stepFraction;
+    };
+    const Case cases[] = {
+        {"odd step below one frame", 0, 0x3A3A3A3Bu},
+        {"odd step above one frame", 1, 0x00000001u},
+        {"odd step of nearly three frames", 2, 0xFFFFFFFFu},
+        {"even step", 0, 0x5A5A5A5Au},
+    };
+    const Sample s = makeSample(noise(64), kLoopPingPong, 10, 40);
+    const uint64_t loopStart = uint64_t(10) << 32;
+    const uint64_t loopEnd = uint64_t(50) << 32;
+    constexpr int32_t kFrames = 20000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Voice& v = playertest::unityVoice(s, 20, c.stepInteger, c.stepFraction);
+        const std::vector<float> left = playertest::mixLeft(kFrames);
+        const uint64_t step = (uint64_t(c.stepInteger) << 32) | c.stepFraction;
+        uint64_t position = uint64_t(20) << 32;
+        bool backward = false;
+        int32_t turns = 0;
+        for (int32_t i = 0; i < kFrames; ++i) {
+            ASSERT_EQ(left[size_t(i)], modelValue(s, position)) << "frame " << i << " after " << turns << " turns";
+            position = modelStep(position, step, backward);
+            // Reflected at either end: 2E - p - 2^-32 and 2S - p - 2^-32;
+            // landing on the start exactly turns there.
+            if (!backward && position >= loopEnd) {
+                position = 2 * loopEnd - position - 1;
+                backward = true;
+                ++turns;
+            } else if (backward && position <= loopStart) {
+                position = position == loopStart ? loopStart : 2 * loopStart - position - 1;
+                backward = false;
+                ++turns;
+            }
+        }
+        EXPECT_GT(turns, 100);
+        EXPECT_EQ(v.direction, backward ? kDirectionBackward : kDirectionForward);
+        EXPECT_EQ(v.position, uint32_t(position >> 32));
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -12,7 +13,6 @@
 #include "music/memory_file.h"
 #include "music/mixer.h"
 #include "music/output.h"
-#include "music/periods.h"
 #include "music/sequencer.h"
 #include "player_fixture.h"
 
@@ -177,6 +177,31 @@ TEST_F(OutputDevice, ThreadRefillsTheBlocksThePlayCursorHasLeft) {
     EXPECT_TRUE(outputFlags.threadFinished);
     EXPECT_GE(device.resets, 1) << "the device no longer reads the ring";
     freeSong(std::move(song));
+}
+
+// A second song played on the device left open starts from silent voices:
+// none goes on mixing a sample of the song played before. After freeSong
+// that sample is freed memory; here the first song stays alive (stopped),
+// so that what would be mixed from it can be seen.
+TEST_F(OutputDevice, PlayingAnotherSongStartsFromSilentVoices) {
+    ASSERT_TRUE(openAudio(44100));
+    xmtest::XmModule looping = playertest::toneModule({{0, 0, {49, 1, 0, 0, 0}}});
+    looping.instruments[0] = playertest::toneInstrument(408, 1, 0, 408);  // forward loop: sounds for good
+    std::unique_ptr<Song> first = xmtest::loadModule(looping);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(playSong(first.get()));
+    stopSong(first.get());
+    ASSERT_NE(mixer.voices[0].sample, nullptr) << "the first song's note still sounds";
+
+    std::unique_ptr<Song> silent = xmtest::loadModule(playertest::toneModule({}));
+    ASSERT_TRUE(silent);
+    ASSERT_TRUE(playSong(silent.get()));
+    stopSong(silent.get());
+    for (int i = 0; i < kVoiceCount; ++i) EXPECT_EQ(mixer.voices[i].sample, nullptr) << "voice " << i;
+    const bool quiet = std::all_of(output.buffer.begin(), output.buffer.end(), [](int16_t s) { return s == 0; });
+    EXPECT_TRUE(quiet) << "the ring holds sound of the song played before";
+    freeSong(std::move(silent));
+    freeSong(std::move(first));
 }
 
 TEST_F(OutputDevice, PrefillMixesTheWholeRingFromTheStartOfTheSong) {
