@@ -19,6 +19,7 @@ constexpr uint8_t kEffectTonePortaVolumeSlide = 5;
 constexpr uint8_t kEffectTremolo = 7;
 constexpr uint8_t kEffectKeyOff = 20;
 constexpr uint8_t kLastNote = 96;
+constexpr uint8_t kVolumeColumnTonePorta = 0xF0;
 
 const PatternCell kEmptyCells[kMaxChannels] = {};
 
@@ -112,7 +113,10 @@ void processRow(Song& song) {
         const PatternCell& cell = cells[k];
         // Notes past the keymap (other than key off) count as no note.
         const bool hasNote = cell.note >= 1 && cell.note <= kLastNote;
-        const bool porta = cell.effect == kEffectTonePorta || cell.effect == kEffectTonePortaVolumeSlide;
+        // The volume column's tone portamento (Fx) slides to the note as the
+        // effect does.
+        const bool porta = cell.effect == kEffectTonePorta || cell.effect == kEffectTonePortaVolumeSlide ||
+                           cell.volume >= kVolumeColumnTonePorta;
         if (!porta) {
             if (cell.instrument != 0) channel.instrument = uint8_t(cell.instrument - 1);
             if (hasNote) channel.note = uint8_t(cell.note - 1);

@@ -87,6 +87,38 @@ TEST(EffectsPitch, TonePortamentoKeepsItsSpeedAndTarget) {
     EXPECT_EQ(periods(pitch(cells, 3, 14)), expected);
 }
 
+// A volume column Fx on a row with a note slides to the note as effect 3
+// does: the period stays on the first tick, the sample does not restart and
+// the note and instrument of the channel stay; the later ticks slide.
+TEST(EffectsPitch, VolumeColumnTonePortamentoWithANoteSlidesLikeEffect3) {
+    struct Case {
+        const char* what;
+        xmtest::XmCell porta;  // row 1: note 61 (period 3840), speed 16 (64 a tick)
+    };
+    const Case cases[] = {
+        {"effect 3", {61, 2, 0, 0x3, 0x10}},
+        {"volume column F1", {61, 2, 0xF1, 0, 0}},
+        {"volume column F1 beside a volume slide", {61, 2, 0xF1, 0xA, 0x01}},
+    };
+    const std::vector<int32_t> expected = {4608, 4608, 4608, 4608, 4608, 4544, 4480, 4416};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xmtest::XmModule m = playertest::toneModule({{0, 0, {49, 1, 0, 0, 0}}, {1, 0, c.porta}}, 4, 1);
+        m.instruments.push_back(playertest::toneInstrument(300));
+        TickPlayer player(m);
+        ASSERT_TRUE(player.loaded());
+        std::vector<int32_t> got;
+        for (int i = 0; i < 4; ++i) got.push_back((player.tick(), player.channel(0).period));
+        const Voice* voice = player.channel(0).voice;
+        for (int i = 0; i < 4; ++i) got.push_back((player.tick(), player.channel(0).period));
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(player.channel(0).voice, voice) << "the sample restarted (moved to the partner voice)";
+        EXPECT_EQ(player.channel(0).note, 48) << "the note stays that of row 0";
+        EXPECT_EQ(player.channel(0).instrument, 0) << "so does the instrument";
+        EXPECT_EQ(player.channel(0).notePeriod, 3840) << "the slide's target";
+    }
+}
+
 TEST(EffectsPitch, TonePortamentoStopsAtTheTarget) {
     const Cells cells = {{0, 0, {49, 1, 0, 0, 0}}, {1, 0, {50, 0, 0, 0x3, 0xFF}}};
     const std::vector<PitchTick> ticks = pitch(cells, 3, 6);
