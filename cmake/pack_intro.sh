@@ -13,19 +13,46 @@
 set -e
 
 # Both container formats carry their own settings, so one header decodes
-# every candidate (`xz -d` tells .xz from .lzma by itself). The settings
-# below were the best on the intro's executable (see --table): the literal
-# context and position bits matter most; the x86 branch filter makes call
-# targets absolute, which repeat and compress better.
+# every candidate (`xz -d` tells .xz from .lzma by itself). On the intro the
+# x86 branch filter (call targets made absolute, so that they repeat) wins
+# over the .lzma format's smaller container, and the literal context bits
+# matter most; the position bits and the match finder's effort hardly do
+# (see --table). The packer keeps the smallest of the likely winners.
 candidates() {
+  for lc in 0 1 2 3 4; do
+    for pb in 0 2; do
+      echo "--format=xz --check=none --x86 --lzma2=preset=9e,lc=$lc,lp=0,pb=$pb,nice=273"
+      echo "--format=lzma --lzma1=preset=9e,lc=$lc,lp=0,pb=$pb,nice=273"
+    done
+  done
+}
+
+# Every setting measured: presets, both formats, with and without the branch
+# filter, and the lc/lp/pb/nice/match-finder variations.
+all_candidates() {
+  for preset in 6 9 9e; do
+    echo "--format=xz --check=none -$preset"
+    echo "--format=lzma -$preset"
+    echo "--format=xz --check=none --x86 --lzma2=preset=$preset"
+  done
   for lc in 0 1 2 3 4; do
     for lp in 0 1 2; do
       [ $((lc + lp)) -le 4 ] || continue
-      for pb in 0 2; do
-        echo "--format=lzma --lzma1=preset=9e,lc=$lc,lp=$lp,pb=$pb,nice=273"
+      for pb in 0 1 2; do
         echo "--format=xz --check=none --x86 --lzma2=preset=9e,lc=$lc,lp=$lp,pb=$pb,nice=273"
+        echo "--format=xz --check=none --lzma2=preset=9e,lc=$lc,lp=$lp,pb=$pb,nice=273"
+        echo "--format=lzma --lzma1=preset=9e,lc=$lc,lp=$lp,pb=$pb,nice=273"
       done
     done
+  done
+  for nice in 32 64 128 192; do
+    echo "--format=xz --check=none --x86 --lzma2=preset=9e,lc=3,lp=0,pb=0,nice=$nice"
+  done
+  for mf in hc4 bt2 bt3; do
+    echo "--format=xz --check=none --x86 --lzma2=preset=9e,lc=3,lp=0,pb=0,nice=273,mf=$mf"
+  done
+  for dict in 64KiB 128KiB 1MiB; do
+    echo "--format=xz --check=none --x86 --lzma2=preset=9e,lc=3,lp=0,pb=0,nice=273,dict=$dict"
   done
 }
 
@@ -38,35 +65,29 @@ command -v xz >/dev/null||{ echo "$0: needs xz (Debian: apt-get install xz-utils
 EOF
 }
 
-if [ "$1" = "--table" ]; then
-  exe=$2
-  printf '%8s  %s\n' "bytes" "settings"
-  candidates | while read -r settings; do
+# Prints "BYTES SETTINGS" for each setting read, smallest first.
+measure() {
+  while read -r settings; do
     # shellcheck disable=SC2086
-    printf '%8s  %s\n' "$(xz $settings -c "$exe" | wc -c)" "$settings"
+    printf '%8s  %s\n' "$(xz $settings -c "$1" | wc -c)" "$settings"
   done | sort -n -s
+}
+
+if [ "$1" = "--table" ]; then
+  printf '%8s  %s\n' "bytes" "settings"
+  all_candidates | measure "$2"
   exit 0
 fi
 
 exe=$1
 out=$2
-best=""
-best_size=""
-tmp=$(mktemp)
+best=$(candidates | measure "$exe" | head -n 1 | sed 's/^ *[0-9]*  //')
+tmp=$(mktemp "$out.XXXXXX")
 trap 'rm -f "$tmp"' EXIT
-for settings in $(candidates | tr ' ' '@'); do
-  settings=$(echo "$settings" | tr '@' ' ')
-  # shellcheck disable=SC2086
-  size=$(xz $settings -c "$exe" | wc -c)
-  if [ -z "$best_size" ] || [ "$size" -lt "$best_size" ]; then
-    best=$settings
-    best_size=$size
-  fi
-done
 header >"$tmp"
 # shellcheck disable=SC2086
 xz $best -c "$exe" >>"$tmp"
-chmod +x "$tmp"
+chmod 755 "$tmp"
 mv "$tmp" "$out"
 trap - EXIT
 echo "packed $(wc -c <"$exe") bytes into $(wc -c <"$out") ($best)"
