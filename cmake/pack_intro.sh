@@ -79,15 +79,33 @@ if [ "$1" = "--table" ]; then
   exit 0
 fi
 
+# The section headers and their names serve tools, not the loader: a 64-bit
+# ELF file is cut where its last loaded segment ends and its header no longer
+# points at them. Other files are packed as they are.
+trim() {
+  cp "$1" "$2"
+  [ "$(head -c 5 "$1" | od -An -c | tr -d ' ')" = '177ELF002' ] || return 0
+  end=0
+  for segment in $(readelf -lW "$1" | awk '$1 == "LOAD" { print $2 "+" $5 }'); do
+    segment_end=$((${segment%+*} + ${segment#*+}))
+    [ "$segment_end" -gt "$end" ] && end=$segment_end
+  done
+  head -c "$end" "$1" >"$2"
+  # e_shoff (8 bytes at 40), then e_shnum and e_shstrndx (2 + 2 at 60).
+  printf '\0\0\0\0\0\0\0\0' | dd of="$2" bs=1 seek=40 conv=notrunc 2>/dev/null
+  printf '\0\0\0\0' | dd of="$2" bs=1 seek=60 conv=notrunc 2>/dev/null
+}
+
 exe=$1
 out=$2
-best=$(candidates | measure "$exe" | head -n 1 | sed 's/^ *[0-9]*  //')
 tmp=$(mktemp "$out.XXXXXX")
-trap 'rm -f "$tmp"' EXIT
+program=$(mktemp "$out.XXXXXX")
+trap 'rm -f "$tmp" "$program"' EXIT
+trim "$exe" "$program"
+best=$(candidates | measure "$program" | head -n 1 | sed 's/^ *[0-9]*  //')
 header >"$tmp"
 # shellcheck disable=SC2086
-xz $best -c "$exe" >>"$tmp"
+xz $best -c "$program" >>"$tmp"
 chmod 755 "$tmp"
 mv "$tmp" "$out"
-trap - EXIT
-echo "packed $(wc -c <"$exe") bytes into $(wc -c <"$out") ($best)"
+echo "packed $(wc -c <"$exe") bytes ($(wc -c <"$program") without section headers) into $(wc -c <"$out") ($best)"

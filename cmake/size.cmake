@@ -20,13 +20,16 @@ endif()
 set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
 
 # Nothing in the intro throws, catches or asks for a type at run time, and no
-# unwinder ever walks its frames. Code is generated at link time, so the link
-# sees the same options.
+# unwinder ever walks its frames. -Oz is -Os that also gives up speed for
+# bytes (constants by push/pop, no padding of loop starts); neither changes a
+# floating-point result. Code is generated at link time, so the link sees the
+# same options.
 set(vorn_size_options
   -ffunction-sections -fdata-sections
   -fno-asynchronous-unwind-tables -fno-unwind-tables
   -fno-stack-protector
-  -fno-ident)
+  -fno-ident
+  -Oz)
 set(vorn_size_cxx_options -fno-exceptions -fno-rtti)
 add_compile_options(
   ${vorn_size_options}
@@ -52,17 +55,31 @@ function(vorn_size_finish)
   target_link_options(vorn-intro PRIVATE -Wl,-Map=${map})
   set_property(TARGET vorn-intro APPEND PROPERTY ADDITIONAL_CLEAN_FILES ${map})
 
-  find_program(VORN_XZ xz REQUIRED)
   set(packed_dir ${CMAKE_BINARY_DIR}/packed)
-  add_custom_command(
-    OUTPUT ${packed_dir}/vorn-intro ${packed_dir}/vorn-intro-stripped
+  set(stripped ${packed_dir}/vorn-intro-stripped${CMAKE_EXECUTABLE_SUFFIX})
+  set(strip_commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${packed_dir}
-    COMMAND ${CMAKE_STRIP} --strip-all -R .comment -o ${packed_dir}/vorn-intro-stripped $<TARGET_FILE:vorn-intro>
-    COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh ${packed_dir}/vorn-intro-stripped ${packed_dir}/vorn-intro
-    DEPENDS vorn-intro ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh
-    COMMENT "Stripping and packing vorn-intro into ${packed_dir}"
-    VERBATIM)
-  add_custom_target(vorn-intro-packed ALL DEPENDS ${packed_dir}/vorn-intro)
+    COMMAND ${CMAKE_STRIP} --strip-all -R .comment -o ${stripped} $<TARGET_FILE:vorn-intro>)
+  if(WIN32)
+    # No packer is chosen for Windows yet: the stripped program is what
+    # ships, and bench/size_report estimates what an LZMA packer would make
+    # of it.
+    add_custom_command(OUTPUT ${stripped} ${strip_commands}
+      DEPENDS vorn-intro
+      COMMENT "Stripping vorn-intro into ${packed_dir}"
+      VERBATIM)
+    add_custom_target(vorn-intro-packed ALL DEPENDS ${stripped})
+  else()
+    find_program(VORN_XZ xz REQUIRED)
+    add_custom_command(
+      OUTPUT ${packed_dir}/vorn-intro ${stripped}
+      ${strip_commands}
+      COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh ${stripped} ${packed_dir}/vorn-intro
+      DEPENDS vorn-intro ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh
+      COMMENT "Stripping and packing vorn-intro into ${packed_dir}"
+      VERBATIM)
+    add_custom_target(vorn-intro-packed ALL DEPENDS ${packed_dir}/vorn-intro)
+  endif()
 
   # Only the intro is built here.
   if(EXISTS ${PROJECT_SOURCE_DIR}/tools/CMakeLists.txt)
