@@ -14,15 +14,17 @@ set -e
 
 # Both container formats carry their own settings, so one header decodes
 # every candidate (`xz -d` tells .xz from .lzma by itself). On the intro the
-# x86 branch filter (call targets made absolute, so that they repeat) wins
-# over the .lzma format's smaller container, and the literal context bits
-# matter most; the position bits and the match finder's effort hardly do
-# (see --table). The packer keeps the smallest of the likely winners.
+# x86 branch filter (call targets made absolute, so that they repeat) gains
+# about 4 % and wins over the .lzma format's smaller container; the literal
+# context bits, the position bits and the match finder move the size by a few
+# tenths of a percent, in no fixed order as the program changes, so the
+# packer keeps the smallest of those (see --table).
 candidates() {
-  for lc in 0 1 2 3 4; do
-    for pb in 0 2; do
-      echo "--format=xz --check=none --x86 --lzma2=preset=9e,lc=$lc,lp=0,pb=$pb,nice=273"
-      echo "--format=lzma --lzma1=preset=9e,lc=$lc,lp=0,pb=$pb,nice=273"
+  for lc in 1 2 3; do
+    for pb in 0 1; do
+      for mf in bt2 bt3 bt4; do
+        echo "--format=xz --check=none --x86 --lzma2=preset=9e,lc=$lc,lp=0,pb=$pb,nice=273,mf=$mf"
+      done
     done
   done
 }
