@@ -63,7 +63,7 @@ header() {
   # an empty temporary file tells whether its folder is mounted noexec.
   cat <<'EOF'
 #!/bin/sh
-command -v xz >/dev/null||{ echo "$0: needs xz (Debian: apt-get install xz-utils)">&2;exit 1;};for d in "${TMPDIR:-/tmp}" "$XDG_RUNTIME_DIR" /dev/shm;do [ -n "$d" ]&&f=$(mktemp "$d/vorn.XXXXXX" 2>/dev/null)||continue;chmod +x "$f";if "$f" 2>/dev/null&&tail -n+3 "$0"|xz -dc>"$f";then exec 3<"$f";rm -f "$f";exec /proc/self/fd/3 "$@";fi;rm -f "$f";done;echo "$0: no temporary folder to unpack into that allows running programs (tried \$TMPDIR or /tmp, \$XDG_RUNTIME_DIR, /dev/shm)">&2;exit 1
+command -v xz >/dev/null||{ echo "$0: needs xz (Debian: apt-get install xz-utils)">&2;exit 1;};for d in "${TMPDIR:-/tmp}" "$XDG_RUNTIME_DIR" /dev/shm;do [ -n "$d" ]&&f=$(mktemp "$d/vorn.XXXXXX" 2>/dev/null)||continue;chmod +x "$f";if "$f" 2>/dev/null&&tail -n+3 "$0"|xz -dc>"$f";then exec 3<"$f";rm -f "$f";exec /proc/self/fd/3 "$@";fi;rm -f "$f";done;echo "$0: cannot unpack into a temporary folder that allows running programs (tried \$TMPDIR or /tmp, \$XDG_RUNTIME_DIR, /dev/shm: missing, full or mounted noexec)">&2;exit 1
 EOF
 }
 
