@@ -16,12 +16,11 @@ int main() {
     // Without a window and a context nothing below can work: say so and stop.
     if (!gl.init(800, 600, fullscreen)) return 1;
     std::printf("before renderer");
-    // Everything made here lives until the process ends.
-    static GLRenderer glRenderer(false);
-    setRenderer(&glRenderer);
+    // Everything made here lives until the process ends and is never
+    // released, so no teardown code runs (or is linked) at exit.
+    setRenderer(new GLRenderer(false));
     std::printf("afternew renderer");
-    static Intro intro;
-    gl.setRenderCallback(&intro);
+    gl.setRenderCallback(new Intro);
     std::printf("after set render func");
     std::fflush(stdout);
     setAudioDevice(&platform::systemAudioDevice());

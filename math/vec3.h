@@ -6,8 +6,8 @@
 struct Vec3 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
 
-    Vec3() = default;
-    Vec3(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
+    constexpr Vec3() = default;
+    constexpr Vec3(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
 
     Vec3& clear();
     Vec3& set(float ax, float ay, float az);

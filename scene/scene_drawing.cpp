@@ -1,8 +1,10 @@
 #include "scene/scene_drawing.h"
 
+#include <array>
+#include <cstdarg>
 #include <cstdio>
-#include <set>
-#include <string>
+#include <cstring>
+#include <vector>
 
 #include "render/direct_gl.h"
 #include "render/renderer.h"
@@ -19,10 +21,22 @@ constexpr double kFar = 200.0;
 // comes out as 90.000076 degrees, and the pictures depend on it.
 constexpr double kRadiansToTurns = 0.15915507752443828;
 
-// Each fault in the scene data is reported once, not every frame.
-void reportOnce(const std::string& message) {
-    static std::set<std::string> reported;
-    if (reported.insert(message).second) std::fprintf(stderr, "%s\n", message.c_str());
+// Each fault in the scene data is reported once, not every frame. A few
+// faults at most, so a list compared in full does (and needs neither
+// std::string nor a tree in the intro).
+[[gnu::format(printf, 1, 2)]] void reportOnce(const char* format, ...) {
+    using Message = std::array<char, 160>;
+    static std::vector<Message> reported;
+    Message message;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message.data(), message.size(), format, args);
+    va_end(args);
+    for (const Message& seen : reported) {
+        if (std::strcmp(seen.data(), message.data()) == 0) return;
+    }
+    reported.push_back(message);
+    std::fprintf(stderr, "%s\n", message.data());
 }
 
 float degrees(float radians) { return float(double(radians) * 360.0 * kRadiansToTurns); }
@@ -30,8 +44,8 @@ float degrees(float radians) { return float(double(radians) * 360.0 * kRadiansTo
 const TextureDef* textureFor(uint8_t textureId, const SceneObject& object) {
     const TextureDef* texture = scene()->findTexture(textureId);
     if (!texture)
-        reportOnce("object " + std::to_string(object.id) + " skipped: its material names texture " +
-                   std::to_string(textureId) + ", which the scene does not have");
+        reportOnce("object %d skipped: its material names texture %d, which the scene does not have", object.id,
+                   textureId);
     return texture;
 }
 
@@ -40,8 +54,7 @@ const TextureDef* textureFor(uint8_t textureId, const SceneObject& object) {
 void SceneObject::draw() {
     const Material* material = scene()->findMaterial(materialId);
     if (!material) {
-        reportOnce("object " + std::to_string(id) + " skipped: material " + std::to_string(materialId) +
-                   " is not in the scene");
+        reportOnce("object %d skipped: material %d is not in the scene", id, materialId);
         return;
     }
     const TextureDef* texture1 = nullptr;
@@ -109,8 +122,8 @@ void drawView(View& view, float t) {
     for (int32_t i = 0; i < view.objectIndices.count(); ++i) {
         int32_t index = view.objectIndices[i];
         if (index >= s->objects.count()) {
-            reportOnce("view " + std::to_string(view.id) + ": object position " + std::to_string(index) +
-                       " is past the scene's " + std::to_string(s->objects.count()) + " objects; skipped");
+            reportOnce("view %d: object position %d is past the scene's %d objects; skipped", view.id, index,
+                       s->objects.count());
             continue;
         }
         renderer()->pushMatrix();

@@ -10,6 +10,27 @@ VORN_GL_EXTENSION_ENTRY_POINTS(VORN_DEFINE_ENTRY_POINT)
 #undef VORN_DEFINE_ENTRY_POINT
 }  // namespace ext
 
+namespace {
+
+// One row per entry point, in list order: the loader walks the table rather
+// than repeating its few instructions for each of the 41 names.
+struct EntryPointSlot {
+    const char* name;
+    void* pointer;  // the ext:: variable
+};
+#define VORN_ENTRY_POINT_SLOT(type, name) {#name, &ext::name},
+const EntryPointSlot kEntryPointSlots[] = {VORN_GL_EXTENSION_ENTRY_POINTS(VORN_ENTRY_POINT_SLOT)};
+#undef VORN_ENTRY_POINT_SLOT
+
+// Entry points are stored as the driver's untyped addresses; function and
+// object pointers have one size and representation on every target.
+void store(const EntryPointSlot& slot, void* address) {
+    static_assert(sizeof address == sizeof ext::glActiveTextureARB);
+    std::memcpy(slot.pointer, &address, sizeof address);
+}
+
+}  // namespace
+
 bool hasExtensionWord(const char* extensions, const char* name) {
     if (extensions == nullptr || name == nullptr) {
         return false;
@@ -35,17 +56,12 @@ bool isExtensionSupported(const char* name) {
 bool loadExtensions(ProcLookup lookup) {
     // Cleared first so that a second load (a second renderer in a tool or
     // test) leaves the names after a missing one null, as the first does.
-#define VORN_CLEAR_ENTRY_POINT(type, name) ext::name = nullptr;
-    VORN_GL_EXTENSION_ENTRY_POINTS(VORN_CLEAR_ENTRY_POINT)
-#undef VORN_CLEAR_ENTRY_POINT
-
-#define VORN_LOAD_ENTRY_POINT(type, name)                           \
-    ext::name = reinterpret_cast<type>(lookup(#name));              \
-    if (ext::name == nullptr) {                                     \
-        return false;                                               \
+    for (const EntryPointSlot& slot : kEntryPointSlots) store(slot, nullptr);
+    for (const EntryPointSlot& slot : kEntryPointSlots) {
+        void* address = lookup(slot.name);
+        if (address == nullptr) return false;
+        store(slot, address);
     }
-    VORN_GL_EXTENSION_ENTRY_POINTS(VORN_LOAD_ENTRY_POINT)
-#undef VORN_LOAD_ENTRY_POINT
     return true;
 }
 

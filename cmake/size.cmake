@@ -1,0 +1,89 @@
+# The intro built for size (VORN_SIZE=ON, the `size` preset): every library in
+# such a build is part of the intro, so the flags apply to the whole build
+# folder; the tools, tests and benchmarks keep their normal build elsewhere.
+# The linker writes a map beside the executable (app/vorn-intro.map) for
+# bench/size_report; the program is then stripped and packed into
+# packed/vorn-intro. Nothing here names a system: a Windows build with
+# VORN_SIZE=ON gets the same flags and report, and packs with its own tool
+# once one is chosen.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+  # Other build types add their own -O level after ours (texgen and music ask
+  # for -O3 in Release builds).
+  message(FATAL_ERROR "VORN_SIZE=ON needs CMAKE_BUILD_TYPE=MinSizeRel (got '${CMAKE_BUILD_TYPE}')")
+endif()
+
+include(CheckIPOSupported)
+check_ipo_supported(RESULT vorn_lto OUTPUT vorn_lto_error LANGUAGES CXX)
+if(NOT vorn_lto)
+  message(FATAL_ERROR "VORN_SIZE=ON needs link-time optimisation: ${vorn_lto_error}")
+endif()
+set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+
+# Nothing in the intro throws, catches or asks for a type at run time, and no
+# unwinder ever walks its frames. -Oz is -Os that also gives up speed for
+# bytes (constants by push/pop, no padding of loop starts); neither changes a
+# floating-point result. Code is generated at link time, so the link sees the
+# same options.
+set(vorn_size_options
+  -ffunction-sections -fdata-sections
+  -fno-asynchronous-unwind-tables -fno-unwind-tables
+  -fno-stack-protector
+  -fno-ident
+  -Oz)
+set(vorn_size_cxx_options -fno-exceptions -fno-rtti)
+add_compile_options(
+  ${vorn_size_options}
+  "$<$<COMPILE_LANGUAGE:CXX>:${vorn_size_cxx_options}>"
+  # Real code beside the optimiser's input in every library: it costs the
+  # program nothing and lets bench/size_report find each symbol's library.
+  -ffat-lto-objects)
+add_link_options(
+  ${vorn_size_options}
+  ${vorn_size_cxx_options}
+  -Wl,--gc-sections)
+if(NOT WIN32)
+  # A fixed load address needs no relocations; one segment needs no padding
+  # to the next page; an intro is not looked up by build id.
+  add_compile_options(-fno-pie)
+  add_link_options(-fno-pie -no-pie -Wl,-z,noseparate-code -Wl,--as-needed -Wl,--build-id=none -Wl,-O1)
+endif()
+
+# The executable's post-link steps: the map for the report, then strip and
+# pack. Deferred to the end of the top folder, when vorn-intro exists.
+function(vorn_size_finish)
+  set(map ${CMAKE_BINARY_DIR}/app/vorn-intro.map)
+  target_link_options(vorn-intro PRIVATE -Wl,-Map=${map})
+  set_property(TARGET vorn-intro APPEND PROPERTY ADDITIONAL_CLEAN_FILES ${map})
+
+  set(packed_dir ${CMAKE_BINARY_DIR}/packed)
+  set(stripped ${packed_dir}/vorn-intro-stripped${CMAKE_EXECUTABLE_SUFFIX})
+  set(strip_commands
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${packed_dir}
+    COMMAND ${CMAKE_STRIP} --strip-all -R .comment -o ${stripped} $<TARGET_FILE:vorn-intro>)
+  if(WIN32)
+    # No packer is chosen for Windows yet: the stripped program is what
+    # ships, and bench/size_report estimates what an LZMA packer would make
+    # of it.
+    add_custom_command(OUTPUT ${stripped} ${strip_commands}
+      DEPENDS vorn-intro
+      COMMENT "Stripping vorn-intro into ${packed_dir}"
+      VERBATIM)
+    add_custom_target(vorn-intro-packed ALL DEPENDS ${stripped})
+  else()
+    find_program(VORN_XZ xz REQUIRED)
+    add_custom_command(
+      OUTPUT ${packed_dir}/vorn-intro ${stripped}
+      ${strip_commands}
+      COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh ${stripped} ${packed_dir}/vorn-intro
+      DEPENDS vorn-intro ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh
+      COMMENT "Stripping and packing vorn-intro into ${packed_dir}"
+      VERBATIM)
+    add_custom_target(vorn-intro-packed ALL DEPENDS ${packed_dir}/vorn-intro)
+  endif()
+
+  # Only the intro is built here.
+  if(EXISTS ${PROJECT_SOURCE_DIR}/tools/CMakeLists.txt)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR}/tools PROPERTY EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vorn_size_finish)
