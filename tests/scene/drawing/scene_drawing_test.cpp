@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "console.h"
+#include "tests/scene/console.h"
 #include "scene/scene.h"
 #include "tests/support/fake_renderer.h"
 
@@ -17,7 +17,7 @@ TEST(SceneDrawing, AnObjectWithAMissingMaterialOrTextureIsSkippedAndReportedOnce
     setScene(&scene);
     auto material = std::make_unique<Material>();
     material->id = 1;
-    material->status = 0x10;  // texture1 present
+    material->status = Material::kHasTexture1;
     material->texture1 = 9;   // but the scene has no textures
     scene.materials.append(std::move(material));
     SceneObject noMaterial;
