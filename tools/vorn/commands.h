@@ -9,3 +9,5 @@ int runMeshes(int argc, char** argv);
 int runFrame(int argc, char** argv);
 int runSong(int argc, char** argv);
 int runPlay(int argc, char** argv);
+// Prints why and fails in a build without FFmpeg's libraries.
+int runCapture(int argc, char** argv);
