@@ -273,7 +273,8 @@ bool VideoWriter::open(const char* path, const VideoSettings& settings, std::str
     State& s = *state_;
     s.path = path;
     s.settings = settings;
-    av_log_set_level(AV_LOG_ERROR);
+    // Every failure is reported in our own words, with FFmpeg's reason.
+    av_log_set_level(AV_LOG_FATAL);
 
     avformat_alloc_output_context2(&s.format, nullptr, nullptr, path);
     if (s.format == nullptr) {

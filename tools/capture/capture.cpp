@@ -21,7 +21,7 @@
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
 #include "tools/media/video_writer.h"
-#include "tools/vorn/commands.h"
+#include "tools/capture/capture.h"
 #include "tools/vorn/quiet_stdout.h"
 
 namespace {
@@ -120,7 +120,7 @@ struct Timings {
 
 }  // namespace
 
-int runCapture(int argc, char** argv) {
+int captureIntro(int argc, char** argv) {
     const char* outPath = nullptr;
     VideoSettings settings;
     settings.soundRate = kSoundRate;
