@@ -16,13 +16,13 @@ if [ ! -f "$song" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-measure() {  # name, command...: the best CPU time of three runs, and its peak RSS
+measure() {  # name, command...: the best CPU time of five runs, and its peak RSS
   name=$1
   shift
-  for run in 1 2 3; do
-    /usr/bin/time -f '%U %S %M' -o "$work/$name.$run" "$@" >/dev/null 2>&1
+  for run in 1 2 3 4 5; do
+    /usr/bin/time -f '%U %S %M' -o "$work/time-$name.$run" "$@" >/dev/null 2>&1
   done
-  sort -n -k1 "$work/$name".* | awk '{print $1 + $2, $3}' | head -1 >"$work/$name"
+  awk '{print $1 + $2, $3}' "$work/time-$name".* | sort -n | head -1 >"$work/$name"
 }
 measure vorn "$vorn" song "$work/vorn.wav" --xm "$song"
 measure xmp xmp --quiet --norc --nocmd -o "$work/xmp.wav" "$song"

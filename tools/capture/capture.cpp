@@ -69,8 +69,13 @@ bool parseSize(const char* text, int& width, int& height) {
            parseWhole(x + 1, kMinimumSide, kMaximumSide, height) && width % 2 == 0 && height % 2 == 0;
 }
 
+// The first Ctrl-C stops the capture cleanly; a second one ends the program
+// at once, as usual.
 std::atomic<bool> interrupted{false};
-extern "C" void onInterrupt(int) { interrupted = true; }
+extern "C" void onInterrupt(int signal) {
+    interrupted = true;
+    std::signal(signal, SIG_DFL);
+}
 
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
