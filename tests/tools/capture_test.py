@@ -9,13 +9,14 @@ import json
 import math
 import operator
 import os
+import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-VORN = sys.argv[1]
+VORN = os.path.abspath(sys.argv[1])
 CASE = sys.argv[2]
 WORK = tempfile.mkdtemp(prefix="vorn-capture-")
 
@@ -185,6 +186,13 @@ def case_errors():
         check(text in result.stderr, f"{args}: the message does not say '{text}':\n{result.stderr}")
         if left:
             check(not os.path.exists(os.path.join(WORK, left)), f"{args}: left {left} behind")
+    # A vorn without vorn-capture beside it (a build without FFmpeg) says so.
+    alone = os.path.join(WORK, "alone")
+    os.mkdir(alone)
+    shutil.copy(VORN, alone)
+    result = run(os.path.join(alone, os.path.basename(VORN)), "capture", "x.mp4")
+    print(result.stderr.strip().splitlines()[0])
+    check(result.returncode == 1 and "not built into this vorn" in result.stderr, result.stderr)
 
 
 def case_interrupt():
