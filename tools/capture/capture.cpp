@@ -236,7 +236,7 @@ int captureIntro(int argc, char** argv) {
             soundDone = soundEnd;
             timing.mix += since(step);
             ok = writer.writeSound(pcm.data(), int32_t(pcm.size() / 2), error) &&
-                 writer.writePicture(pixels.data(), kRenderWidth, kRenderHeight, error);
+                 writer.writePicture(pixels, kRenderWidth, kRenderHeight, error);
             progress.update(i + 1);
         }
     }

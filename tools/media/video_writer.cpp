@@ -106,8 +106,11 @@ struct VideoWriter::State {
             sourceWidth = width;
             sourceHeight = height;
             sws_freeContext(scaler);
+            // Bicubic where the picture is scaled; at its own size only the
+            // chroma is halved, where point sampling costs least.
+            const int filter = placedWidth == width && placedHeight == height ? SWS_POINT : SWS_BICUBIC;
             scaler = sws_getContext(width, height, AV_PIX_FMT_RGBA, placedWidth, placedHeight, AV_PIX_FMT_YUV420P,
-                                    SWS_BICUBIC, nullptr, nullptr, nullptr);
+                                    filter, nullptr, nullptr, nullptr);
             if (scaler == nullptr) {
                 error = "cannot convert the pictures to the video's format";
                 return false;
@@ -372,7 +375,7 @@ bool VideoWriter::open(const char* path, const VideoSettings& settings, std::str
     return true;
 }
 
-bool VideoWriter::writePicture(const uint8_t* rgba, int width, int height, std::string& error) {
+bool VideoWriter::writePicture(std::vector<uint8_t>& rgba, int width, int height, std::string& error) {
     State& s = *state_;
     State::Job job;
     {
@@ -389,7 +392,8 @@ bool VideoWriter::writePicture(const uint8_t* rgba, int width, int height, std::
     job.isPicture = true;
     job.width = width;
     job.height = height;
-    job.rgba.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    std::swap(job.rgba, rgba);
+    rgba.resize(job.rgba.size());
     return s.queue(std::move(job), error);
 }
 

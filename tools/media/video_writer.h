@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A video file with one H.264 picture stream (yuv420p) and one AAC sound
 // stream, encoded in process through FFmpeg's libraries on a thread of its
@@ -29,9 +30,10 @@ public:
     bool open(const char* path, const VideoSettings& settings, std::string& error);
     // The next picture, `width` x `height` RGBA rows with the bottom row
     // first (as GL reads them), scaled to fit the video's size with black
-    // bars where the aspect ratios differ. Copied: the caller may reuse its
-    // buffer at once. Waits while the encoder is a few pictures behind.
-    bool writePicture(const uint8_t* rgba, int width, int height, std::string& error);
+    // bars where the aspect ratios differ. Takes the pixels without copying
+    // them and leaves in `rgba` a buffer of the same size for the next
+    // picture. Waits while the encoder is a few pictures behind.
+    bool writePicture(std::vector<uint8_t>& rgba, int width, int height, std::string& error);
     // The next `frames` frames of sound, interleaved 16-bit stereo.
     bool writeSound(const int16_t* pcm, int32_t frames, std::string& error);
     // Drains the encoders and completes the file.
