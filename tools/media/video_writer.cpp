@@ -330,9 +330,16 @@ bool VideoWriter::open(const char* path, const VideoSettings& settings, std::str
         s.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
     int result = avcodec_open2(s.video, h264, nullptr);
-    if (result < 0) return s.fail("cannot start the H.264 encoder", result, error);
-    result = avcodec_open2(s.audio, aac, nullptr);
-    if (result < 0) return s.fail("cannot start the AAC encoder", result, error);
+    if (result >= 0) {
+        result = avcodec_open2(s.audio, aac, nullptr);
+        if (result < 0) s.fail("cannot start the AAC encoder", result, error);
+    } else {
+        s.fail("cannot start the H.264 encoder", result, error);
+    }
+    if (result < 0) {
+        state_.reset();
+        return false;
+    }
 
     s.videoStream = avformat_new_stream(s.format, nullptr);
     s.audioStream = avformat_new_stream(s.format, nullptr);
