@@ -1,6 +1,7 @@
 #include "music/song_render.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "music/channel.h"
 #include "music/output.h"
@@ -17,7 +18,7 @@ struct EndWatch {
     int64_t endFrame = -1;
     TickHandler tick = nullptr;
 };
-EndWatch* watch = nullptr;
+std::unique_ptr<EndWatch> watch;
 
 bool patternLoopRunning(const Song& song) {
     for (int32_t k = 0; k < std::min<int32_t>(song.channelCount, kMaxChannels); ++k) {
@@ -38,43 +39,72 @@ void watchedTick(Song& song) {
     watch->framesBefore += song.samplesPerTick;
 }
 
-std::vector<int16_t> render(Song& song, int32_t rate, int64_t maxFrames, EndWatch* endWatch) {
+std::vector<int16_t> renderAll(Song& song, int32_t rate, int64_t maxFrames, bool onePass) {
     std::vector<int16_t> pcm;
-    configureOutput(rate);
-    if (maxFrames <= 0 || !prepareSong(&song)) return pcm;
-    const int32_t blocks = output.ringFrames / output.blockFrames;
-    const auto ended = [&] { return endWatch != nullptr && endWatch->endFrame >= 0; };
-    const auto take = [&](int32_t block) {
-        const int16_t* first = output.buffer.data() + size_t(block) * output.blockFrames * 2;
-        pcm.insert(pcm.end(), first, first + size_t(output.blockFrames) * 2);
-    };
-    // After the prefill the ring holds the song's first output.ringFrames frames.
-    for (int32_t b = 0; b < blocks && int64_t(pcm.size() / 2) < maxFrames; ++b) take(b);
-    while (int64_t(pcm.size() / 2) < maxFrames &&
-           !(ended() && int64_t(pcm.size() / 2) >= endWatch->endFrame)) {
-        mixBlock();
-        take((output.writeBlock + blocks - 1) % blocks);
-    }
-    stopSong(&song);
-    int64_t frames = std::min<int64_t>(maxFrames, int64_t(pcm.size() / 2));
-    if (ended()) frames = std::min(frames, endWatch->endFrame);
-    pcm.resize(size_t(frames) * 2);
+    if (maxFrames <= 0) return pcm;
+    SongRenderer renderer(song, rate, onePass);
+    constexpr int32_t kChunk = 4096;
+    int32_t got = 0;
+    do {
+        const auto want = int32_t(std::min<int64_t>(kChunk, maxFrames - renderer.framesRendered()));
+        pcm.resize(size_t(renderer.framesRendered() + want) * 2);
+        got = renderer.render(pcm.data() + size_t(renderer.framesRendered()) * 2, want);
+        pcm.resize(size_t(renderer.framesRendered()) * 2);
+        if (got < want) break;
+    } while (renderer.framesRendered() < maxFrames);
     return pcm;
 }
 
 }  // namespace
 
+SongRenderer::SongRenderer(Song& song, int32_t rate, bool onePass) : song_(song) {
+    if (onePass) {
+        watch = std::make_unique<EndWatch>();
+        watch->tick = song.tickHandler;
+        song.tickHandler = watchedTick;
+    }
+    configureOutput(rate);
+    // After the prefill the ring holds the song's first output.ringFrames frames.
+    started_ = prepareSong(&song);
+}
+
+SongRenderer::~SongRenderer() {
+    if (started_) stopSong(&song_);
+    if (watch) {
+        song_.tickHandler = watch->tick;
+        watch.reset();
+    }
+}
+
+int32_t SongRenderer::render(int16_t* destination, int32_t frames) {
+    if (!started_) return 0;
+    const int32_t blocks = output.ringFrames / output.blockFrames;
+    int32_t done = 0;
+    while (done < frames) {
+        int64_t n = std::min(frames - done, output.blockFrames - readOffset_);
+        // The mixer runs a ring ahead of what is delivered, so the end of a
+        // pass is known before the delivery reaches it.
+        if (watch && watch->endFrame >= 0) n = std::min(n, watch->endFrame - delivered_);
+        if (n <= 0) break;
+        const int16_t* first = output.buffer.data() + (size_t(readBlock_) * output.blockFrames + size_t(readOffset_)) * 2;
+        std::copy_n(first, size_t(n) * 2, destination + size_t(done) * 2);
+        done += int32_t(n);
+        delivered_ += n;
+        readOffset_ += int32_t(n);
+        if (readOffset_ == output.blockFrames) {
+            // The block is delivered: mix the song's next frames into it.
+            readOffset_ = 0;
+            mixBlock();
+            readBlock_ = (readBlock_ + 1) % blocks;
+        }
+    }
+    return done;
+}
+
 std::vector<int16_t> renderSong(Song& song, int32_t rate, int64_t frames) {
-    return render(song, rate, frames, nullptr);
+    return renderAll(song, rate, frames, false);
 }
 
 std::vector<int16_t> renderSongOnce(Song& song, int32_t rate, int64_t maxFrames) {
-    EndWatch endWatch;
-    endWatch.tick = song.tickHandler;
-    watch = &endWatch;
-    song.tickHandler = watchedTick;
-    std::vector<int16_t> pcm = render(song, rate, maxFrames, &endWatch);
-    song.tickHandler = endWatch.tick;
-    watch = nullptr;
-    return pcm;
+    return renderAll(song, rate, maxFrames, true);
 }

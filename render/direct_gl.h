@@ -13,6 +13,9 @@ void enableDepthTest();
 void perspective(double fovY, double aspect, double zNear, double zFar);
 void lookAt(double eyeX, double eyeY, double eyeZ, double centreX, double centreY, double centreZ, double upX,
             double upY, double upZ);
+// Waits until every GL command given so far has run (timing a frame's
+// drawing apart from its read-back).
+void finish();
 // Reads the current colour buffer as RGBA rows, bottom row first.
 void readPixels(int width, int height, unsigned char* rgba);
 

@@ -27,6 +27,8 @@ void lookAt(double eyeX, double eyeY, double eyeZ, double centreX, double centre
     gluLookAt(eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ);
 }
 
+void finish() { glFinish(); }
+
 void readPixels(int width, int height, unsigned char* rgba) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);

@@ -5,15 +5,13 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "app/intro.h"
 #include "platform/platform.h"
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
 #include "tools/vorn/commands.h"
 #include "tools/vorn/png_writer.h"
+#include "tools/vorn/quiet_stdout.h"
 
 namespace {
 
@@ -31,31 +29,6 @@ void usage(FILE* out) {
                  "                   instead of buffer objects (the picture is the same)\n"
                  "  --log            print the start-up log the intro prints\n");
 }
-
-// The start-up log goes to stdout; a frame render keeps it out of the way
-// unless asked for it.
-class QuietStdout {
-public:
-    explicit QuietStdout(bool quiet) {
-        if (!quiet) return;
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            close(null);
-        }
-    }
-    ~QuietStdout() {
-        if (saved_ < 0) return;
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-
-private:
-    int saved_ = -1;
-};
 
 }  // namespace
 

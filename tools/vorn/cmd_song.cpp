@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"
+#include "tools/media/wav_writer.h"
 #include "tools/vorn/commands.h"
 
 namespace {
@@ -22,7 +24,7 @@ constexpr int32_t kMinimumRate = 8000;
 constexpr int32_t kMaximumRate = 192000;
 constexpr double kMaximumSeconds = 3600.0;
 constexpr double kOnePassLimitSeconds = 1200.0;  // a song that never repeats a row stops here
-constexpr int kWavHeaderBytes = 44;
+constexpr int32_t kBlockFrames = 4096;
 
 void usage(FILE* out) {
     std::fprintf(out,
@@ -42,43 +44,6 @@ bool parseNumber(const char* text, double& value) {
     errno = 0;
     value = std::strtod(text, &end);
     return end != text && *end == '\0' && errno == 0 && std::isfinite(value);
-}
-
-void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
-}
-
-bool writeWav(const char* path, const std::vector<int16_t>& pcm, int32_t rate, std::string& error) {
-    const auto dataBytes = uint32_t(pcm.size() * sizeof(int16_t));
-    std::vector<uint8_t> header;
-    header.insert(header.end(), {'R', 'I', 'F', 'F'});
-    putLe(header, kWavHeaderBytes - 8 + dataBytes, 4);
-    header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    putLe(header, 16, 4);        // format chunk size
-    putLe(header, 1, 2);         // PCM
-    putLe(header, 2, 2);         // channels
-    putLe(header, uint32_t(rate), 4);
-    putLe(header, uint32_t(rate) * 4, 4);  // bytes per second
-    putLe(header, 4, 2);         // block align
-    putLe(header, 16, 2);        // bits per sample
-    header.insert(header.end(), {'d', 'a', 't', 'a'});
-    putLe(header, dataBytes, 4);
-
-    std::vector<uint8_t> samples;
-    samples.reserve(dataBytes);
-    for (int16_t s : pcm) putLe(samples, uint16_t(s), 2);
-
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        error = std::string("cannot create '") + path + "': " + std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
-              std::fwrite(samples.data(), 1, samples.size(), file) == samples.size();
-    const int writeError = errno;
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok) error = std::string("cannot write '") + path + "': " + std::strerror(writeError);
-    return ok;
 }
 
 }  // namespace
@@ -137,15 +102,26 @@ int runSong(int argc, char** argv) {
         return 1;
     }
 
+    // Mixed and written block by block: memory stays flat whatever the length.
     const auto outputRate = int32_t(rate);
-    const std::vector<int16_t> pcm =
-        seconds > 0 ? renderSong(*song, outputRate, int64_t(std::llround(seconds * outputRate)))
-                    : renderSongOnce(*song, outputRate, int64_t(kOnePassLimitSeconds * outputRate));
+    const int64_t frames = int64_t(std::llround((seconds > 0 ? seconds : kOnePassLimitSeconds) * outputRate));
+    WavWriter wav;
+    bool ok = wav.open(outPath, outputRate, error);
+    {
+        SongRenderer renderer(*song, outputRate, seconds <= 0);
+        std::vector<int16_t> block(size_t(kBlockFrames) * 2);
+        while (ok && renderer.framesRendered() < frames) {
+            const auto want = int32_t(std::min<int64_t>(kBlockFrames, frames - renderer.framesRendered()));
+            const int32_t got = renderer.render(block.data(), want);
+            ok = wav.write(block.data(), got, error);
+            if (got < want) break;
+        }
+    }
     freeSong(std::move(song));
-    if (!writeWav(outPath, pcm, outputRate, error)) {
+    if (!ok || !wav.finish(error)) {
         std::fprintf(stderr, "vorn song: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s: %.3f s, %d Hz, 16-bit stereo\n", outPath, double(pcm.size() / 2) / outputRate, outputRate);
+    std::printf("%s: %.3f s, %d Hz, 16-bit stereo\n", outPath, double(wav.framesWritten()) / outputRate, outputRate);
     return 0;
 }

@@ -17,6 +17,7 @@ const Command kCommands[] = {
     {"textures", runTextures, "build the textures and write each as PNG into DIR"},
     {"meshes", runMeshes, "build the objects and write each as Wavefront OBJ into DIR"},
     {"frame", runFrame, "render the intro's frame at T seconds into OUT.png, headless"},
+    {"capture", runCapture, "render the intro with its music into a video file OUT.mp4, headless"},
     {"song", runSong, "render the song (or --xm FILE) through the mixer into OUT.wav"},
     {"play", runPlay, "play an XM module on the audio device"},
 };
