@@ -8,7 +8,7 @@
 #include "music/start_music.h"
 #include "platform/audio_device.h"
 #include "platform/platform.h"
-#include "render/gl/gl_renderer.h"
+#include "render/system_renderer.h"
 
 int main() {
     bool fullscreen = platform::askYesNo("Fullscreen?", "Vorn intro system.");
@@ -17,8 +17,7 @@ int main() {
     if (!gl.init(800, 600, fullscreen)) return 1;
     std::printf("before renderer");
     // Everything made here lives until the process ends.
-    static GLRenderer glRenderer(false);
-    setRenderer(&glRenderer);
+    setRenderer(&systemRenderer());
     std::printf("afternew renderer");
     static Intro intro;
     gl.setRenderCallback(&intro);

@@ -105,8 +105,10 @@ bool playSong(Song* song) {
         device->start(outputBuffer.data(), uint32_t(ringFrames) * kBytesPerFrame);
         devicePlaying = true;
         stopRequested = false;
-        threadFinished = false;
-        outputThreadHandle = std::thread(outputThread);
+        if (!device->takeRefills(refillPlayedBlocks)) {
+            threadFinished = false;
+            outputThreadHandle = std::thread(outputThread);
+        }
     }
     return true;
 }
