@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <deque>
+#include <set>
 
 #include "platform/platform.h"
 #include "platform/web/page.h"
@@ -127,9 +128,20 @@ bool createHiddenGLContext(int, int, std::string& error) {
 }
 
 bool peekMessage(Message& message) {
-    if (messages.empty()) return false;
+    // Keys pressed since the last time the queue ran dry. A page can draw
+    // slowly (a software rasteriser, a busy machine); a key that went down
+    // and up between two frames is still seen by one frame, so its release
+    // waits for the next drain.
+    static std::set<uintptr_t> pressedThisDrain;
+    const bool releaseOfNewPress = !messages.empty() && messages.front().type == MessageType::KeyUp &&
+                                   pressedThisDrain.count(messages.front().wParam) != 0;
+    if (messages.empty() || releaseOfNewPress) {
+        pressedThisDrain.clear();
+        return false;
+    }
     message = messages.front();
     messages.pop_front();
+    if (message.type == MessageType::KeyDown) pressedThisDrain.insert(message.wParam);
     return true;
 }
 
