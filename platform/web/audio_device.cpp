@@ -85,8 +85,10 @@ private:
     uint32_t cursor_ = 0;  // frame of the ring under the play cursor
     // With threads the worklet adds to this in shared memory.
     std::atomic<uint64_t> played_{0};
+#ifndef __EMSCRIPTEN_PTHREADS__
     void (*refill_)(uint64_t) = nullptr;
     std::vector<float> planes_;
+#endif
 };
 
 WebAudioDevice& device() {

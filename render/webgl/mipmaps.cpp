@@ -10,7 +10,7 @@ constexpr int kChannels = 4;
 
 // Area-weighted scaling of GLU's gluScaleImage: each output pixel averages
 // the source area it covers, weighting the partly covered texels at its
-// edges by their covered fraction.
+// edges by their covered fraction; the mean is rounded down, as GLU does.
 MipLevel scaleImage(int32_t width, int32_t height, const uint8_t* rgba, int32_t newWidth, int32_t newHeight) {
     MipLevel out{newWidth, newHeight, std::vector<uint8_t>(size_t(newWidth) * newHeight * kChannels)};
     const double sx = double(width) / newWidth;
@@ -31,7 +31,7 @@ MipLevel scaleImage(int32_t width, int32_t height, const uint8_t* rgba, int32_t 
                 }
             }
             uint8_t* q = out.rgba.data() + (size_t(y) * newWidth + x) * kChannels;
-            for (int c = 0; c < kChannels; ++c) q[c] = uint8_t(sum[c] / area + 0.5);
+            for (int c = 0; c < kChannels; ++c) q[c] = uint8_t(sum[c] / area);
         }
     }
     return out;

@@ -46,24 +46,27 @@ function wavSamples(file) {
 }
 
 let plainServer;
+let isolatedServer;
 let browser;
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(webDir, "vorn-intro.js")), `no page in ${webDir}: build the web preset first`);
   plainServer = await serve(webDir, { plain: true });
+  isolatedServer = await serve(webDir);
   browser = await launch();
 });
 
 after(async () => {
   await browser?.close();
   plainServer?.stop();
+  isolatedServer?.stop();
 });
 
-async function openPage(query) {
+async function openPage(query, server = plainServer) {
   const page = await browser.context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(plainServer.url + query);
+  await page.goto(server.url + query);
   return { page, errors };
 }
 
@@ -88,8 +91,15 @@ for (const t of stillTimes) {
   });
 }
 
-test("a run: the question answered No, the title running, the song's samples playing, a held Esc ending it", async () => {
-  const { page, errors } = await openPage(`?capture=${captureSeconds}`);
+// Both programs: without threads from a plain server, and the threaded one
+// (mixer thread, AudioWorklet) where the isolation headers give shared memory.
+const runs = [{ build: "plain", isolated: false }];
+if (fs.existsSync(path.join(webDir, "vorn-intro-threads.js"))) runs.push({ build: "threads", isolated: true });
+
+for (const { build, isolated } of runs) test(`a run (${build}): the question answered No, the title running, the song's samples playing, a held Esc ending it`, async () => {
+  const server = isolated ? isolatedServer : plainServer;
+  const { page, errors } = await openPage(`?capture=${captureSeconds}`, server);
+  assert.equal(await page.evaluate(() => document.body.dataset.build), build);
   await page.waitForSelector("#question:not([hidden])", patience);
   assert.equal(await page.textContent("#question-text"), "Fullscreen?");
   assert.equal(await page.textContent("#question-caption"), "Vorn intro system.");
