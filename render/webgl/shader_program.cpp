@@ -104,17 +104,15 @@ vec4 sampleUnit(sampler2D s, vec4 coord, bool bordered) {
 vec4 combine(int mode, vec4 previous, vec4 texel) {
     if (mode == 0) return vec4(min(previous.rgb + texel.rgb, 1.0), previous.a * texel.a);
     if (mode == 1) return previous * texel;
-    if (mode == 2) return texel;
-    return previous;
+    return texel;
 }
 
 void main() {
     vec4 colour = flatShading ? flatColour : smoothColour;
-    // Sampled outside the branches: derivatives need every fragment.
-    vec4 texel0 = sampleUnit(texture0, unitCoord0, clampToBorder[0]);
-    vec4 texel1 = sampleUnit(texture1, unitCoord1, clampToBorder[1]);
-    colour = combine(unitMode[0], colour, texel0);
-    colour = combine(unitMode[1], colour, texel1);
+    // The conditions are uniforms, the same for every fragment of a draw, so
+    // the samples' derivatives stay defined inside them.
+    if (unitMode[0] >= 0) colour = combine(unitMode[0], colour, sampleUnit(texture0, unitCoord0, clampToBorder[0]));
+    if (unitMode[1] >= 0) colour = combine(unitMode[1], colour, sampleUnit(texture1, unitCoord1, clampToBorder[1]));
     fragmentColour = colour;
 }
 )";
