@@ -133,3 +133,13 @@ for (const { build, isolated } of runs) test(`a run (${build}): the question ans
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test("the question answered Yes puts the canvas on the whole screen", async () => {
+  const { page, errors } = await openPage("");
+  await page.waitForSelector("#question:not([hidden])", patience);
+  await page.click("#yes");
+  await page.waitForFunction(() => document.title.startsWith("time: "), null, patience);
+  await page.waitForFunction(() => document.fullscreenElement?.id === "canvas", null, patience);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
