@@ -8,4 +8,8 @@ namespace platform::page {
 double stillTime();
 inline bool showsStill() { return stillTime() >= 0.0; }
 
+// `?memory=client`: the renderer keeps the geometry in its own memory and
+// streams it at each draw, as the desktop does without buffer objects.
+bool wantsClientMemory();
+
 }  // namespace platform::page

@@ -55,6 +55,7 @@ EM_ASYNC_JS(int, vorn_ask_yes_no, (const char* text, const char* caption), {
     return (await Module.vorn.askYesNo(UTF8ToString(text), UTF8ToString(caption))) ? 1 : 0;
 });
 EM_JS(double, vorn_still_time, (), { return Module.vorn.stillTime; });
+EM_JS(int, vorn_client_memory, (), { return Module.vorn.clientMemory ? 1 : 0; });
 EM_JS(void, vorn_set_title, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, vorn_enter_fullscreen, (), { Module.vorn.enterFullscreen(); });
 EM_JS(void, vorn_leave_fullscreen, (), { Module.vorn.leaveFullscreen(); });
@@ -68,6 +69,8 @@ double stillTime() {
     static const double t = vorn_still_time();
     return t;
 }
+
+bool wantsClientMemory() { return vorn_client_memory() != 0; }
 }  // namespace page
 
 bool askYesNo(const char* text, const char* caption) {

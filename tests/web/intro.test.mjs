@@ -65,15 +65,22 @@ after(async () => {
 async function openPage(query, server = plainServer) {
   const page = await browser.context.newPage();
   const errors = [];
+  const log = [];
   page.on("pageerror", (error) => errors.push(error.message));
+  page.on("console", (message) => log.push(message.text()));
   await page.goto(server.url + query);
-  return { page, errors };
+  return { page, errors, log };
 }
 
-for (const t of stillTimes) {
-  test(`the still at ${t} s matches the desktop's picture`, async () => {
-    const { page, errors } = await openPage(`?t=${t}`);
+// Each still from buffer objects; one more from the renderer's own memory,
+// streamed through a buffer at each draw.
+const stills = [...stillTimes.map((t) => ({ t, memory: "buffers" })), { t: "20", memory: "client" }];
+for (const { t, memory } of stills) {
+  test(`the still at ${t} s (${memory}) matches the desktop's picture`, async () => {
+    const { page, errors, log } = await openPage(`?t=${t}` + (memory === "client" ? "&memory=client" : ""));
     await page.waitForFunction(() => document.body.dataset.state === "still", null, patience);
+    // Only buffer objects announce themselves on the console.
+    assert.equal(log.some((line) => line.startsWith("iniBuffer")), memory === "buffers");
     const seconds = Number(t).toFixed(6);
     assert.equal(await page.title(), `time: ${seconds}, fps: 0.000000`);
     assert.ok(await page.isHidden("#question"), "a still asks nothing");
