@@ -49,8 +49,8 @@ FrameLoop frameLoop;
 
 // One pass of the loop: drains the messages, then draws at most one frame.
 // False when the loop ends.
-bool frameStep(void*) {
-    FrameLoop& loop = frameLoop;
+bool frameStep(void* run) {
+    FrameLoop& loop = *static_cast<FrameLoop*>(run);
     while (platform::peekMessage(loop.message)) {
         if (loop.message.type == platform::MessageType::Quit) return false;
         windowProc(loop.message);
@@ -75,6 +75,6 @@ void frameLoopEnded(void*) { destroyGLWindow(); }
 int runFrameLoop() {
     frameLoop = FrameLoop{};
     frameLoop.timer.start();
-    platform::runFrames(frameStep, frameLoopEnded, nullptr);
+    platform::runFrames(frameStep, frameLoopEnded, &frameLoop);
     return int(frameLoop.message.wParam);
 }
