@@ -36,29 +36,45 @@ FrameAction prepareFrame(FrameLoopState& state, Timer& timer, bool active, bool 
     return FrameAction::Draw;
 }
 
-int runFrameLoop() {
+namespace {
+
+// One run of the loop. Static: in the browser the frames are drawn after
+// runFrameLoop has returned to the page.
+struct FrameLoop {
     Timer timer;
-    timer.start();
     FrameLoopState state;
     platform::Message message;
-    char title[256];
-    for (;;) {
-        if (platform::peekMessage(message)) {
-            if (message.type == platform::MessageType::Quit) break;
-            windowProc(message);
-            continue;
-        }
-        FrameInfo info;
-        FrameAction action = prepareFrame(state, timer, glWindow.active, glWindow.keyDown[kEscapeKey], info);
-        if (action == FrameAction::Poll) continue;
-        if (action == FrameAction::Stop) break;
-        std::snprintf(title, sizeof title, "time: %f, fps: %f", info.t, info.fps);
-        platform::setWindowTitle(title);
-        if (renderCallback) renderCallback->render(float(info.t));
-        state.frames++;
-        platform::swapBuffers();
-        if (state.done) break;
+};
+FrameLoop frameLoop;
+
+// One pass of the loop: drains the messages, then draws at most one frame.
+// False when the loop ends.
+bool frameStep(void* run) {
+    FrameLoop& loop = *static_cast<FrameLoop*>(run);
+    while (platform::peekMessage(loop.message)) {
+        if (loop.message.type == platform::MessageType::Quit) return false;
+        windowProc(loop.message);
     }
-    destroyGLWindow();
-    return int(message.wParam);
+    FrameInfo info;
+    FrameAction action = prepareFrame(loop.state, loop.timer, glWindow.active, glWindow.keyDown[kEscapeKey], info);
+    if (action == FrameAction::Poll) return true;
+    if (action == FrameAction::Stop) return false;
+    char title[256];
+    std::snprintf(title, sizeof title, "time: %f, fps: %f", info.t, info.fps);
+    platform::setWindowTitle(title);
+    if (renderCallback) renderCallback->render(float(info.t));
+    loop.state.frames++;
+    platform::swapBuffers();
+    return !loop.state.done;
+}
+
+void frameLoopEnded(void*) { destroyGLWindow(); }
+
+}  // namespace
+
+int runFrameLoop() {
+    frameLoop = FrameLoop{};
+    frameLoop.timer.start();
+    platform::runFrames(frameStep, frameLoopEnded, &frameLoop);
+    return int(frameLoop.message.wParam);
 }

@@ -8,7 +8,7 @@
 #include "music/start_music.h"
 #include "platform/audio_device.h"
 #include "platform/platform.h"
-#include "render/gl/gl_renderer.h"
+#include "render/system_renderer.h"
 
 int main() {
     bool fullscreen = platform::askYesNo("Fullscreen?", "Vorn intro system.");
@@ -18,7 +18,7 @@ int main() {
     std::printf("before renderer");
     // Everything made here lives until the process ends and is never
     // released, so no teardown code runs (or is linked) at exit.
-    setRenderer(new GLRenderer(false));
+    setRenderer(&systemRenderer());
     std::printf("afternew renderer");
     gl.setRenderCallback(new Intro);
     std::printf("after set render func");

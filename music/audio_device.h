@@ -23,6 +23,15 @@ public:
     virtual void reset() = 0;
     virtual void close() = 0;
 
+    // A device whose own callback can do the output thread's work (a browser
+    // page without threads, where the audio callback is the only thing that
+    // runs on time) takes `refill` and calls it with the bytes played after
+    // each read of the ring; it returns true, and no output thread is started.
+    virtual bool takeRefills(void (*refill)(uint64_t playedBytes)) {
+        (void)refill;
+        return false;
+    }
+
     // Called on the output thread when it starts: the platform's highest
     // (time-critical) thread priority, where it can be had.
     virtual void raiseCurrentThreadPriority() {}

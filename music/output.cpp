@@ -101,8 +101,10 @@ bool playSong(Song* song) {
         device->start(output.buffer.data(), uint32_t(output.ringFrames) * kBytesPerFrame);
         devicePlaying = true;
         outputFlags.stopRequested = false;
-        outputFlags.threadFinished = false;
-        outputThreadHandle = std::thread(outputThread);
+        if (!device->takeRefills(refillPlayedBlocks)) {
+            outputFlags.threadFinished = false;
+            outputThreadHandle = std::thread(outputThread);
+        }
     }
     return true;
 }

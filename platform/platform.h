@@ -54,6 +54,12 @@ void postQuitMessage(int exitCode);
 void setWindowTitle(const char* title);
 void swapBuffers();
 
+// Calls `step` once per frame until it returns false, then `ended`, all with
+// `arg`. On the desktop the calls follow one another at once and this
+// returns after `ended`; in the browser the page calls `step` from its
+// animation-frame callback and this returns to the page before the first.
+void runFrames(bool (*step)(void*), void (*ended)(void*), void* arg);
+
 // High-resolution counter, in counts and counts per second.
 int64_t performanceCounter();
 int64_t performanceFrequency();

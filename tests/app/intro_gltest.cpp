@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-const float kReferenceTimes[] = {1.0f, 14.0f, 15.5f, 29.0f};
+const float kReferenceTimes[] = {1.0f, 5.0f, 12.5f, 14.0f, 15.5f, 20.0f, 27.3f, 29.0f};
 
 std::string referencePath(float t) {
     char name[64];
