@@ -49,7 +49,7 @@ int runFrameLoop() {
             continue;
         }
         FrameInfo info;
-        FrameAction action = prepareFrame(state, timer, glWindow.active, glWindow.keyDown[kEscapeKey], info);
+        FrameAction action = prepareFrame(state, timer, glWindow.active, escapeRequested(), info);
         if (action == FrameAction::Poll) continue;
         if (action == FrameAction::Stop) break;
         std::snprintf(title, sizeof title, "time: %f, fps: %f", info.t, info.fps);

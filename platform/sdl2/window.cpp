@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/offscreen_framebuffer.h"
 #include "platform/platform.h"
 #include "platform/sdl2/sdl_video.h"
 
@@ -18,9 +19,8 @@ SDL_DisplayMode requestedMode{};
 bool quitPosted = false;
 int quitCode = 0;
 
-// Hidden contexts render into a framebuffer object of their own, so reading
-// pixels back never depends on a window being mapped.
-GLuint hiddenFramebuffer = 0;
+// The framebuffer object of a hidden context; 0 for the intro's window.
+uint32_t hiddenFramebuffer = 0;
 
 // Windows virtual-key codes for the keys SDL reports; 0 for keys that have
 // none of interest.
@@ -194,42 +194,8 @@ bool createHiddenGLContext(int width, int height, std::string& error) {
         return false;
     }
     if (!createGLContext(PixelFormat{}, error)) return false;
-
-    using GenFn = void (*)(GLsizei, GLuint*);
-    using BindFn = void (*)(GLenum, GLuint);
-    using StorageFn = void (*)(GLenum, GLenum, GLsizei, GLsizei);
-    using AttachFn = void (*)(GLenum, GLenum, GLenum, GLuint);
-    using StatusFn = GLenum (*)(GLenum);
-    auto genFramebuffers = reinterpret_cast<GenFn>(SDL_GL_GetProcAddress("glGenFramebuffers"));
-    auto bindFramebuffer = reinterpret_cast<BindFn>(SDL_GL_GetProcAddress("glBindFramebuffer"));
-    auto genRenderbuffers = reinterpret_cast<GenFn>(SDL_GL_GetProcAddress("glGenRenderbuffers"));
-    auto bindRenderbuffer = reinterpret_cast<BindFn>(SDL_GL_GetProcAddress("glBindRenderbuffer"));
-    auto storage = reinterpret_cast<StorageFn>(SDL_GL_GetProcAddress("glRenderbufferStorage"));
-    auto attach = reinterpret_cast<AttachFn>(SDL_GL_GetProcAddress("glFramebufferRenderbuffer"));
-    auto status = reinterpret_cast<StatusFn>(SDL_GL_GetProcAddress("glCheckFramebufferStatus"));
-    if (!genFramebuffers || !bindFramebuffer || !genRenderbuffers || !bindRenderbuffer || !storage || !attach ||
-        !status) {
-        error = "the GL driver offers no framebuffer objects";
-        return false;
-    }
-    constexpr GLenum kFramebuffer = 0x8D40, kRenderbuffer = 0x8D41, kColour0 = 0x8CE0, kDepth = 0x8D00,
-                     kDepth16 = 0x81A5, kComplete = 0x8CD5;
-    GLuint buffers[2];
-    genRenderbuffers(2, buffers);
-    bindRenderbuffer(kRenderbuffer, buffers[0]);
-    storage(kRenderbuffer, GL_RGBA8, width, height);
-    bindRenderbuffer(kRenderbuffer, buffers[1]);
-    storage(kRenderbuffer, kDepth16, width, height);
-    genFramebuffers(1, &hiddenFramebuffer);
-    bindFramebuffer(kFramebuffer, hiddenFramebuffer);
-    attach(kFramebuffer, kColour0, kRenderbuffer, buffers[0]);
-    attach(kFramebuffer, kDepth, kRenderbuffer, buffers[1]);
-    if (status(kFramebuffer) != kComplete) {
-        error = "cannot set up an offscreen framebuffer";
-        return false;
-    }
-    glViewport(0, 0, width, height);
-    return true;
+    hiddenFramebuffer = bindOffscreenFramebuffer(width, height, error);
+    return hiddenFramebuffer != 0;
 }
 
 bool peekMessage(Message& message) {

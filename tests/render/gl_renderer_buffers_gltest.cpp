@@ -19,7 +19,7 @@ struct DrawCall {
 };
 std::vector<DrawCall> drawCalls;
 
-void GLAPIENTRY recordDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+void APIENTRY recordDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     drawCalls.push_back({count, reinterpret_cast<uintptr_t>(indices)});
     glDrawElements(mode, count, type, indices);
 }

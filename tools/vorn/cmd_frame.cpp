@@ -32,6 +32,12 @@ void usage(FILE* out) {
                  "  --log            print the start-up log the intro prints\n");
 }
 
+#ifdef _WIN32
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr const char* kNullDevice = "/dev/null";
+#endif
+
 // The start-up log goes to stdout; a frame render keeps it out of the way
 // unless asked for it.
 class QuietStdout {
@@ -40,7 +46,7 @@ public:
         if (!quiet) return;
         std::fflush(stdout);
         saved_ = dup(STDOUT_FILENO);
-        int null = open("/dev/null", O_WRONLY);
+        int null = open(kNullDevice, O_WRONLY);
         if (null >= 0) {
             dup2(null, STDOUT_FILENO);
             close(null);
