@@ -16,6 +16,7 @@ SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 bool fullscreenRequested = false;
 SDL_DisplayMode requestedMode{};
+bool cursorHidden = false;  // applied once the video system is up
 bool quitPosted = false;
 int quitCode = 0;
 
@@ -126,8 +127,13 @@ bool createWindow(const char* title, int width, int height, bool fullscreen, std
         return false;
     }
     applyPixelFormat(PixelFormat{});
+    // As a Win32 popup does, the full-screen intro stays up when another
+    // window takes the focus.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Windowed: the overlapped window's sizing border and maximise box; the
+    // drawing keeps its 800 x 600 viewport whatever the size.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS;
+    flags |= fullscreen ? SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
     window = SDL_CreateWindow(title, 0, 0, width, height, flags);
     if (!window) {
         error = std::string("cannot create the window: ") + SDL_GetError();
@@ -138,6 +144,7 @@ bool createWindow(const char* title, int width, int height, bool fullscreen, std
         if (SDL_GetClosestDisplayMode(0, &requestedMode, &closest)) SDL_SetWindowDisplayMode(window, &closest);
     }
     SDL_DisableScreenSaver();
+    SDL_ShowCursor(cursorHidden ? SDL_DISABLE : SDL_ENABLE);
     return true;
 }
 
@@ -165,7 +172,12 @@ void showWindow() {
     SDL_RaiseWindow(window);
 }
 
-void showCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+// The intro hides the pointer before its window exists, when SDL's video
+// system is not up yet and would ignore the call: keep the wish for later.
+void showCursor(bool visible) {
+    cursorHidden = !visible;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void destroyGLContext() {
     if (!context) return;
