@@ -358,6 +358,9 @@ def main():
         fail("unknown case " + CASE)
 
     shown = time.time()
+    # The intro's own clock when the window was found: under load finding
+    # it takes a while, and the run ends by that clock.
+    clock_then = float(re.match(r"time: ([0-9.]+)", title_of(main_window[0]) or "time: 0").group(1))
     if CASE in ("window", "fullscreen"):
         time.sleep(1.0)
         press_escape(main_window[0])
@@ -372,8 +375,8 @@ def main():
     expect_log_order(out, START_LOG)
     if CASE == "fullscreen":
         expect_log_order(out, ["after set render func", "Error upon initialization\n"])
-    if CASE == "alone" and not 29.0 <= ran <= 40.0:
-        fail("a run left alone lasted %.1f s after its window showed, not just over 30 s" % ran)
+    if CASE == "alone" and not 30.0 <= clock_then + ran <= 40.0:
+        fail("a run left alone lasted %.1f s by its clock, not just over 30 s" % (clock_then + ran))
     # Esc or the close button must end the run before it would end by itself.
     if CASE != "alone" and ran > 28.0:
         fail("the run was not ended by %s (%.1f s)" % ("the close button" if CASE == "close" else "Esc", ran))
