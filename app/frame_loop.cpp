@@ -56,7 +56,7 @@ bool frameStep(void* run) {
         windowProc(loop.message);
     }
     FrameInfo info;
-    FrameAction action = prepareFrame(loop.state, loop.timer, glWindow.active, glWindow.keyDown[kEscapeKey], info);
+    FrameAction action = prepareFrame(loop.state, loop.timer, glWindow.active, escapeRequested(), info);
     if (action == FrameAction::Poll) return true;
     if (action == FrameAction::Stop) return false;
     char title[256];

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/frame_loop.h"
+
 GLWindowState glWindow;
 
 namespace {
@@ -41,7 +43,10 @@ void windowProc(const platform::Message& message) {
     switch (message.type) {
         case MessageType::Activate: glWindow.active = message.wParam != platform::kMinimised; break;
         case MessageType::Close: platform::postQuitMessage(0); break;
-        case MessageType::KeyDown: glWindow.keyDown[message.wParam & 0xFF] = 1; break;
+        case MessageType::KeyDown:
+            glWindow.keyDown[message.wParam & 0xFF] = 1;
+            if ((message.wParam & 0xFF) == kEscapeKey) glWindow.escapePressed = true;
+            break;
         case MessageType::KeyUp: glWindow.keyDown[message.wParam & 0xFF] = 0; break;
         // Screen saver and monitor power-down stay off while the window runs:
         // the platform layer suppresses them for the window's lifetime.
@@ -50,6 +55,8 @@ void windowProc(const platform::Message& message) {
         case MessageType::Other: break;
     }
 }
+
+bool escapeRequested() { return glWindow.keyDown[kEscapeKey] || glWindow.escapePressed; }
 
 void destroyGLWindow() {
     if (glWindow.fullscreen) {

@@ -5,12 +5,14 @@
 
 // The stand-in for the operating-system calls the intro makes: message box,
 // display mode, window, GL context, message pump, timer, GL entry points.
-// One backend per system (platform/sdl2/ today). Nothing outside platform/
-// includes a system header.
+// One backend per system: platform/win32/ (the calls as the intro made them)
+// and platform/sdl2/ (everywhere else). Nothing outside platform/ includes a
+// system header.
 namespace platform {
 
-// Yes/No question box. Return answers Yes, Escape answers No. When no box can
-// be shown (no display) the answer is No.
+// Yes/No question box, Yes first. Return answers Yes; No is Escape in the
+// SDL box and N in the Windows one, which has no Cancel. When no box can be
+// shown (no display) the answer is No.
 bool askYesNo(const char* text, const char* caption);
 
 // Full-screen display mode change and its undo.

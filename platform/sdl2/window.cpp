@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/offscreen_framebuffer.h"
 #include "platform/platform.h"
 #include "platform/sdl2/sdl_video.h"
 
@@ -15,12 +16,12 @@ SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 bool fullscreenRequested = false;
 SDL_DisplayMode requestedMode{};
+bool cursorHidden = false;  // applied once the video system is up
 bool quitPosted = false;
 int quitCode = 0;
 
-// Hidden contexts render into a framebuffer object of their own, so reading
-// pixels back never depends on a window being mapped.
-GLuint hiddenFramebuffer = 0;
+// The framebuffer object of a hidden context; 0 for the intro's window.
+uint32_t hiddenFramebuffer = 0;
 
 // Windows virtual-key codes for the keys SDL reports; 0 for keys that have
 // none of interest.
@@ -126,8 +127,13 @@ bool createWindow(const char* title, int width, int height, bool fullscreen, std
         return false;
     }
     applyPixelFormat(PixelFormat{});
+    // As a Win32 popup does, the full-screen intro stays up when another
+    // window takes the focus.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Windowed: the overlapped window's sizing border and maximise box; the
+    // drawing keeps its 800 x 600 viewport whatever the size.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS;
+    flags |= fullscreen ? SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
     window = SDL_CreateWindow(title, 0, 0, width, height, flags);
     if (!window) {
         error = std::string("cannot create the window: ") + SDL_GetError();
@@ -138,6 +144,7 @@ bool createWindow(const char* title, int width, int height, bool fullscreen, std
         if (SDL_GetClosestDisplayMode(0, &requestedMode, &closest)) SDL_SetWindowDisplayMode(window, &closest);
     }
     SDL_DisableScreenSaver();
+    SDL_ShowCursor(cursorHidden ? SDL_DISABLE : SDL_ENABLE);
     return true;
 }
 
@@ -165,7 +172,12 @@ void showWindow() {
     SDL_RaiseWindow(window);
 }
 
-void showCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+// The intro hides the pointer before its window exists, when SDL's video
+// system is not up yet and would ignore the call: keep the wish for later.
+void showCursor(bool visible) {
+    cursorHidden = !visible;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void destroyGLContext() {
     if (!context) return;
@@ -194,42 +206,8 @@ bool createHiddenGLContext(int width, int height, std::string& error) {
         return false;
     }
     if (!createGLContext(PixelFormat{}, error)) return false;
-
-    using GenFn = void (*)(GLsizei, GLuint*);
-    using BindFn = void (*)(GLenum, GLuint);
-    using StorageFn = void (*)(GLenum, GLenum, GLsizei, GLsizei);
-    using AttachFn = void (*)(GLenum, GLenum, GLenum, GLuint);
-    using StatusFn = GLenum (*)(GLenum);
-    auto genFramebuffers = reinterpret_cast<GenFn>(SDL_GL_GetProcAddress("glGenFramebuffers"));
-    auto bindFramebuffer = reinterpret_cast<BindFn>(SDL_GL_GetProcAddress("glBindFramebuffer"));
-    auto genRenderbuffers = reinterpret_cast<GenFn>(SDL_GL_GetProcAddress("glGenRenderbuffers"));
-    auto bindRenderbuffer = reinterpret_cast<BindFn>(SDL_GL_GetProcAddress("glBindRenderbuffer"));
-    auto storage = reinterpret_cast<StorageFn>(SDL_GL_GetProcAddress("glRenderbufferStorage"));
-    auto attach = reinterpret_cast<AttachFn>(SDL_GL_GetProcAddress("glFramebufferRenderbuffer"));
-    auto status = reinterpret_cast<StatusFn>(SDL_GL_GetProcAddress("glCheckFramebufferStatus"));
-    if (!genFramebuffers || !bindFramebuffer || !genRenderbuffers || !bindRenderbuffer || !storage || !attach ||
-        !status) {
-        error = "the GL driver offers no framebuffer objects";
-        return false;
-    }
-    constexpr GLenum kFramebuffer = 0x8D40, kRenderbuffer = 0x8D41, kColour0 = 0x8CE0, kDepth = 0x8D00,
-                     kDepth16 = 0x81A5, kComplete = 0x8CD5;
-    GLuint buffers[2];
-    genRenderbuffers(2, buffers);
-    bindRenderbuffer(kRenderbuffer, buffers[0]);
-    storage(kRenderbuffer, GL_RGBA8, width, height);
-    bindRenderbuffer(kRenderbuffer, buffers[1]);
-    storage(kRenderbuffer, kDepth16, width, height);
-    genFramebuffers(1, &hiddenFramebuffer);
-    bindFramebuffer(kFramebuffer, hiddenFramebuffer);
-    attach(kFramebuffer, kColour0, kRenderbuffer, buffers[0]);
-    attach(kFramebuffer, kDepth, kRenderbuffer, buffers[1]);
-    if (status(kFramebuffer) != kComplete) {
-        error = "cannot set up an offscreen framebuffer";
-        return false;
-    }
-    glViewport(0, 0, width, height);
-    return true;
+    hiddenFramebuffer = bindOffscreenFramebuffer(width, height, error);
+    return hiddenFramebuffer != 0;
 }
 
 bool peekMessage(Message& message) {

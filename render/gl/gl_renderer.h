@@ -18,7 +18,7 @@ public:
 
     // The seam through which indexed triangles reach OpenGL: glDrawElements
     // unless a test wraps it to watch the batches.
-    using DrawElementsFunction = void(GLAPIENTRY*)(GLenum mode, GLsizei count, GLenum type, const void* indices);
+    using DrawElementsFunction = void(APIENTRY*)(GLenum mode, GLsizei count, GLenum type, const void* indices);
 
     static constexpr int32_t kBillboardAreaBytes = 1048576;
     static constexpr int32_t kBillboardVertexBytes = 48;  // four corners of 3 floats

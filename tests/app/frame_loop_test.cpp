@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/gl_window.h"
+
 namespace {
 
 // A counter at 1000 counts per second whose reading the test sets.
@@ -61,6 +63,26 @@ TEST_F(FrameLoopTest, MinimisedFramesTestNeitherEndCondition) {
     EXPECT_EQ(frameAt(31010, true, true), FrameAction::Stop);
     EXPECT_EQ(frameAt(31020), FrameAction::Draw);
     EXPECT_TRUE(state.done);
+}
+
+// A quick tap: press and release both reach the window procedure before the
+// next frame. The key table is back to 0, yet the run must end there.
+TEST_F(FrameLoopTest, EscapePressedAndReleasedBetweenFramesEndsTheRun) {
+    glWindow = GLWindowState{};
+    using platform::MessageType;
+    ASSERT_EQ(frameAt(10, true, escapeRequested()), FrameAction::Draw);
+    windowProc({MessageType::KeyDown, kEscapeKey});
+    windowProc({MessageType::KeyUp, kEscapeKey});
+    EXPECT_EQ(glWindow.keyDown[kEscapeKey], 0);
+    EXPECT_EQ(frameAt(20, true, escapeRequested()), FrameAction::Stop);
+}
+
+TEST_F(FrameLoopTest, OtherKeysTappedBetweenFramesDoNotEndTheRun) {
+    glWindow = GLWindowState{};
+    using platform::MessageType;
+    windowProc({MessageType::KeyDown, 'N'});
+    windowProc({MessageType::KeyUp, 'N'});
+    EXPECT_EQ(frameAt(10, true, escapeRequested()), FrameAction::Draw);
 }
 
 }  // namespace

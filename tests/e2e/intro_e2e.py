@@ -1,22 +1,48 @@
 #!/usr/bin/env python3
-"""Drives the real intro under X: answers the "Fullscreen?" box, checks the
-window, its title and the console log, and ends the run by Esc, by the close
-button or by letting it run out. Usage: intro_e2e.py VORN_INTRO CASE"""
+"""Drives the real intro under X as a person would: answers the "Fullscreen?"
+box once it is shown and has the focus, checks the window, its title and the
+console log, and ends the run by one Esc press, by the close button or by
+letting it run out. Each key is pressed once (down, about 0.1 s, up); nothing
+is retried. A program ending in .exe is the Windows build, run under Wine.
+
+Usage: intro_e2e.py INTRO CASE [OTHER]
+  CASE: window, fullscreen, close, alone, no-display, audio (OTHER: the vorn
+  tool), console (OTHER: the Linux intro, whose console output must be the
+  same bytes)."""
 import ctypes
 import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 
 EXE, CASE = sys.argv[1], sys.argv[2]
-TOOL = sys.argv[3] if len(sys.argv) > 3 else None  # the vorn tool, for the audio case
+OTHER = sys.argv[3] if len(sys.argv) > 3 else None
 TITLE = re.compile(r"^time: \d+\.\d{6}, fps: \d+\.\d{6}$")
+SCRATCH = tempfile.TemporaryDirectory(prefix="vorn-e2e-")
+
+
+def is_windows(exe):
+    return exe.endswith(".exe")
+
+
+WINE = is_windows(EXE)
+# A Windows Yes/No box has no Cancel: Escape does nothing there, N answers No.
+YES_KEY = "Return"
+
+
+def no_key(exe):
+    return "n" if is_windows(exe) else "Escape"
 
 
 def fail(message):
     print("FAIL:", message)
     sys.exit(1)
+
+
+def command(exe, *args):
+    return (["wine", exe] if is_windows(exe) else [exe]) + list(args)
 
 
 def windows():
@@ -29,6 +55,7 @@ def windows():
 
 
 def wait_for(predicate, seconds, what):
+    """Waits for a state to be reached; acts on nothing itself."""
     end = time.time() + seconds
     while time.time() < end:
         hit = predicate()
@@ -38,38 +65,105 @@ def wait_for(predicate, seconds, what):
     fail("timed out waiting for " + what)
 
 
+def info(wid):
+    return subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
+
+
+def viewable(wid):
+    return "Map State: IsViewable" in info(wid)
+
+
 def window_named(pattern):
-    return lambda: next((w for w in windows() if re.search(pattern, w[1])), None)
+    def find():
+        w = next((w for w in windows() if re.search(pattern, w[1])), None)
+        return w if w and viewable(w[0]) else None
+    return find
 
 
 def client_size(wid):
-    out = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
+    out = info(wid)
     return int(re.search(r"Width: (\d+)", out).group(1)), int(re.search(r"Height: (\d+)", out).group(1))
 
 
-def send_close(wid):
-    """What the close button does: WM_DELETE_WINDOW through WM_PROTOCOLS."""
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
+def title_of(wid):
+    out = subprocess.run(["xprop", "-id", wid, "WM_NAME"], capture_output=True, text=True).stdout
+    m = re.search(r'= "(.*)"', out)
+    return m.group(1) if m else ""
 
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
 
-    display = x11.XOpenDisplay(None)
-    event = ClientMessage()
-    event.type = 33  # ClientMessage
-    event.window = int(wid, 16)
-    event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.format = 32
-    event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent(display, event.window, 0, 0, ctypes.byref(event))
-    x11.XFlush(display)
+def focus(wid):
+    """Gives the window the keyboard focus and waits until X reports it."""
+    subprocess.run(["xdotool", "windowraise", wid], capture_output=True)
+    subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True, timeout=20)
+
+
+def press(key):
+    """One key press on the focused window, as a person makes it."""
+    subprocess.run(["xdotool", "keydown", key], check=True)
+    time.sleep(0.1)
+    subprocess.run(["xdotool", "keyup", key], check=True)
+
+
+class X11:
+    """The few Xlib calls xdotool has no command for."""
+
+    def __init__(self):
+        self.x = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 4 + \
+            [ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        self.x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        self.x.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
+        self.display = self.x.XOpenDisplay(None)
+
+    def send_close(self, wid):
+        """What the close button does: WM_DELETE_WINDOW through WM_PROTOCOLS."""
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+        event = ClientMessage()
+        event.type = 33  # ClientMessage
+        event.window = int(wid, 16)
+        event.message_type = self.x.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        event.format = 32
+        event.data[0] = self.x.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        event.data[1] = 0  # CurrentTime
+        self.x.XSendEvent(self.display, event.window, 0, 0, ctypes.byref(event))
+        self.x.XFlush(self.display)
+
+    def other_window(self):
+        """A window of another program, mapped beside the intro: it can take the focus."""
+        root = self.x.XDefaultRootWindow(self.display)
+        wid = self.x.XCreateSimpleWindow(self.display, root, 850, 650, 100, 80, 0, 0, 0)
+        self.x.XStoreName(self.display, wid, b"another program")
+        self.x.XMapRaised(self.display, wid)
+        self.x.XFlush(self.display)
+        return "0x%x" % wid
+
+    def cursor_visible(self):
+        """True when the pointer's current cursor image has any opaque pixel."""
+        xfixes = ctypes.cdll.LoadLibrary("libXfixes.so.3")
+
+        class CursorImage(ctypes.Structure):
+            _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                        ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                        ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                        ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+        xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+        image = xfixes.XFixesGetCursorImage(self.display)
+        if not image:
+            fail("cannot read the cursor image")
+        c = image.contents
+        return any(c.pixels[i] >> 24 for i in range(c.width * c.height))
 
 
 def expect_log_order(log, texts):
@@ -86,16 +180,42 @@ START_LOG = ["glInterface init\n", "Before fullscreen", "Before fullscreen 2:nd 
              "Before nothing", "before renderer", "afternew renderer", "after set render func"]
 
 
-def run_intro(answer, audio_file=None, silent_driver=True):
+def environment(exe, audio):
+    """audio: "none" (no sound device), "silent" (a device that plays into
+    nothing), "system" (whatever the machine has) or a file that receives
+    what the device plays."""
     env = dict(os.environ)
-    if silent_driver:
-        env["SDL_AUDIODRIVER"] = "dummy"
-    if audio_file:
-        env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio_file)
-    proc = subprocess.Popen([EXE], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    if is_windows(exe):
+        if audio == "none":
+            env["WINEDLLOVERRIDES"] = env.get("WINEDLLOVERRIDES", "") + ";winealsa.drv=d"
+        elif audio != "system":
+            # ALSA's default device becomes a file over the null device.
+            home = tempfile.mkdtemp(prefix="home-", dir=SCRATCH.name)
+            with open(os.path.join(home, ".asoundrc"), "w") as f:
+                f.write('pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n'
+                        % ("/dev/null" if audio == "silent" else audio))
+            env["HOME"] = home
+    else:
+        if audio == "none":
+            env["SDL_AUDIODRIVER"] = "none"
+        elif audio == "silent":
+            env["SDL_AUDIODRIVER"] = "dummy"
+        elif audio != "system":
+            env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
+    return env
+
+
+def answer_box(exe, key):
     box = wait_for(window_named(r"^Vorn intro system\.$"), 60, "the Fullscreen? box")
-    subprocess.run(["xdotool", "key", "--window", box[0], answer], check=True)
-    main = wait_for(window_named(TITLE.pattern), 120, "the intro window with its time/fps title")
+    focus(box[0])
+    press(key)
+
+
+def run_intro(answer, audio="silent", exe=EXE):
+    proc = subprocess.Popen(command(exe), stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment(exe, audio))
+    answer_box(exe, answer)
+    # The title is set by the first frame drawn: the window is up and running.
+    main = wait_for(window_named(TITLE.pattern), 180, "the intro window with its time/fps title")
     return proc, main
 
 
@@ -105,36 +225,26 @@ def finish(proc, seconds=60):
     except subprocess.TimeoutExpired:
         proc.kill()
         fail("the intro did not end")
-    return proc.returncode, out.decode(errors="replace"), err.decode(errors="replace")
+    return proc.returncode, out, err.decode(errors="replace")
 
 
-def press_escape(proc, wid):
-    """Esc on the intro's window. Without a window manager a key press can be
-    lost to focus races, so it is repeated until the intro has gone."""
-    for _ in range(15):
-        subprocess.run(["xdotool", "windowraise", wid], capture_output=True)
-        subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True, timeout=5)
-        subprocess.run(["xdotool", "key", "Escape"], capture_output=True)
-        try:
-            proc.wait(timeout=2)
-            return
-        except subprocess.TimeoutExpired:
-            pass
+def press_escape(wid):
+    focus(wid)
+    press("Escape")
 
 
 def check_audio():
     """What the device plays is the offline render of the song, frame for frame."""
-    import tempfile
     with tempfile.TemporaryDirectory() as tmp:
         played = os.path.join(tmp, "played.raw")
-        proc, main_window = run_intro("Escape", played)
+        proc, main_window = run_intro(no_key(EXE), played)
         time.sleep(3.0)
-        press_escape(proc, main_window[0])
+        press_escape(main_window[0])
         status, _, err = finish(proc, 60)
         if status != 0:
             fail("exit status %d; stderr:\n%s" % (status, err))
         rendered = os.path.join(tmp, "rendered.wav")
-        subprocess.run([TOOL, "song", rendered, "--seconds", "8"], check=True, capture_output=True)
+        subprocess.run(command(OTHER, "song", rendered, "--seconds", "8"), check=True, capture_output=True)
         device = open(played, "rb").read()
         with open(rendered, "rb") as f:
             wav = f.read()
@@ -154,51 +264,119 @@ def check_audio():
         print("ok: %d frames played equal the offline render" % frames)
 
 
+def console_of(exe):
+    """The console output of a windowed run ended by Esc, without a sound device."""
+    proc, main_window = run_intro(no_key(exe), "none", exe)
+    time.sleep(1.0)
+    press_escape(main_window[0])
+    status, out, err = finish(proc, 60)
+    if status != 0:
+        fail("%s: exit status %d; stderr:\n%s" % (exe, status, err))
+    return out
+
+
+def check_console():
+    """Both builds write the same bytes on the console."""
+    windows_out = console_of(EXE)
+    linux_out = console_of(OTHER)
+    if windows_out != linux_out:
+        first = next((i for i in range(min(len(windows_out), len(linux_out))) if windows_out[i] != linux_out[i]),
+                     min(len(windows_out), len(linux_out)))
+        fail("console output differs at byte %d of %d/%d: %r vs %r" % (
+            first, len(windows_out), len(linux_out), windows_out[first:first + 40], linux_out[first:first + 40]))
+    expect_log_order(windows_out.decode(), START_LOG + ["Error upon initialization\n"])
+    print("ok: %d console bytes, the same from both builds" % len(windows_out))
+
+
+def resizable(wid):
+    """A window fixed in size tells X so: minimum and maximum sizes equal to its own."""
+    hints = subprocess.run(["xprop", "-id", wid, "WM_NORMAL_HINTS"], capture_output=True, text=True).stdout
+    low = re.search(r"minimum size: (\d+) by (\d+)", hints)
+    high = re.search(r"maximum size: (\d+) by (\d+)", hints)
+    return not (low and high and low.groups() == high.groups())
+
+
+def check_window_shape(main_window):
+    wid, _, width, height, x, y = main_window
+    if client_size(wid) != (800, 600):
+        fail("client area is %dx%d, not 800x600" % client_size(wid))
+    if WINE:
+        # Without a window manager Wine draws the frame itself: the framed
+        # window is at (0, 0), its client area just inside the frame.
+        if not (0 < x <= 16 and 0 < y <= 48):
+            fail("client area at %d,%d is not inside a frame at 0,0" % (x, y))
+    elif (x, y) != (0, 0):
+        fail("window is at %d,%d, not 0,0" % (x, y))
+    if not resizable(wid):
+        fail("the window has no sizing border (fixed at its size)")
+
+
+def check_fullscreen(x11, main_window):
+    if main_window[2:] != (800, 600, 0, 0):
+        fail("full-screen window is %r, not 800x600 at 0,0" % (main_window[2:],))
+    # The pointer rests over the window: it must not show there.
+    if x11.cursor_visible():
+        fail("the pointer shows over the full-screen intro")
+    # Another program takes the focus: the intro is not minimised for it and
+    # keeps drawing.
+    other = x11.other_window()
+    wait_for(lambda: viewable(other), 10, "the other program's window")
+    focus(other)
+    before = title_of(main_window[0])
+    time.sleep(1.0)
+    if not viewable(main_window[0]):
+        fail("the full-screen window was minimised (unmapped) when it lost the focus")
+    if title_of(main_window[0]) == before:
+        fail("the intro stopped drawing when it lost the focus")
+
+
 def main():
     if CASE == "audio":
         check_audio()
         return
+    if CASE == "console":
+        check_console()
+        return
     if CASE == "no-display":
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-        proc = subprocess.run([EXE], capture_output=True, text=True, env=env, timeout=30)
+        proc = subprocess.run(command(EXE), capture_output=True, text=True, env=env, timeout=30)
         if proc.returncode == 0 or proc.returncode < 0:
             fail("expected a clean non-zero exit without a display, got %d" % proc.returncode)
         if "display" not in proc.stderr and "window" not in proc.stderr:
             fail("stderr does not say what is missing: %r" % proc.stderr)
         return
 
+    x11 = X11()
     if CASE in ("window", "close", "alone"):
-        proc, main_window = run_intro("Escape")
-        if client_size(main_window[0]) != (800, 600):
-            fail("client area is %dx%d, not 800x600" % client_size(main_window[0]))
-        if (main_window[4], main_window[5]) != (0, 0):
-            fail("window is at %d,%d, not 0,0" % (main_window[4], main_window[5]))
+        proc, main_window = run_intro(no_key(EXE))
+        check_window_shape(main_window)
     elif CASE == "fullscreen":
-        # The system's own audio device: on a machine without a sound card the
-        # intro says so and runs silent.
-        proc, main_window = run_intro("Return", silent_driver=False)
-        if main_window[2:] != (800, 600, 0, 0):
-            fail("full-screen window is %r, not 800x600 at 0,0" % (main_window[2:],))
+        # No sound device: the intro says so and runs silent.
+        proc, main_window = run_intro(YES_KEY, "none")
+        check_fullscreen(x11, main_window)
     else:
         fail("unknown case " + CASE)
 
     shown = time.time()
+    # The intro's own clock when the window was found: under load finding
+    # it takes a while, and the run ends by that clock.
+    clock_then = float(re.match(r"time: ([0-9.]+)", title_of(main_window[0]) or "time: 0").group(1))
     if CASE in ("window", "fullscreen"):
         time.sleep(1.0)
-        press_escape(proc, main_window[0])
+        press_escape(main_window[0])
     elif CASE == "close":
         time.sleep(1.0)
-        send_close(main_window[0])
+        x11.send_close(main_window[0])
     status, out, err = finish(proc, 60)
+    out = out.decode(errors="replace")
     ran = time.time() - shown
     if status != 0:
         fail("exit status %d; stderr:\n%s" % (status, err))
     expect_log_order(out, START_LOG)
-    no_sound_card = CASE == "fullscreen" and not os.path.exists("/dev/snd") and "SDL_AUDIODRIVER" not in os.environ
-    if no_sound_card:
+    if CASE == "fullscreen":
         expect_log_order(out, ["after set render func", "Error upon initialization\n"])
-    if CASE == "alone" and not 29.0 <= ran <= 40.0:
-        fail("a run left alone lasted %.1f s after its window showed, not just over 30 s" % ran)
+    if CASE == "alone" and not 30.0 <= clock_then + ran <= 40.0:
+        fail("a run left alone lasted %.1f s by its clock, not just over 30 s" % (clock_then + ran))
     # Esc or the close button must end the run before it would end by itself.
     if CASE != "alone" and ran > 28.0:
         fail("the run was not ended by %s (%.1f s)" % ("the close button" if CASE == "close" else "Esc", ran))

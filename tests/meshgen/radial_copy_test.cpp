@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "meshgen/mesh_operations.h"
 #include "mesh_test_support.h"
@@ -48,7 +49,7 @@ TEST(RadialCopy, TheIntrosRingOfRingsCopiesAllEarlierInstances) {
     for (const auto& f : target.faces) ASSERT_LT(std::max({f->a, f->b, f->c}), 1500);
     // Instance 1 of the first copy is the ring turned by 36 degrees.
     const Vec3& v = *target.vertices[25];
-    EXPECT_NEAR(std::atan2(v.y, v.x) - std::atan2(target.vertices[0]->y, target.vertices[0]->x), M_PI / 5, 1e-6);
+    EXPECT_NEAR(std::atan2(v.y, v.x) - std::atan2(target.vertices[0]->y, target.vertices[0]->x), std::numbers::pi / 5, 1e-6);
 }
 
 TEST(RadialCopy, HalfTurnInTwoInstancesTurnsTheCopyByAQuarter) {

@@ -1,10 +1,13 @@
 // `vorn meshes DIR`, run as a user runs it. Skips when the tool is not built.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,7 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+const fs::path kTool = fs::path(VORN_BINARY_DIR) / "tools" / "vorn" / "vorn.exe";
+constexpr const char* kNullDevice = "NUL";
+// The command processor hands back the program's exit status as it is.
+int exitStatus(int raw) { return raw; }
+#else
 const fs::path kTool = fs::path(VORN_BINARY_DIR) / "tools" / "vorn";
+constexpr const char* kNullDevice = "/dev/null";
+int exitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+#endif
 
 struct ToolRun {
     int status;
@@ -24,12 +36,12 @@ struct ToolRun {
 
 ToolRun runTool(const std::string& args, const fs::path& scratch) {
     const fs::path errPath = scratch / "stderr.txt";
-    const std::string command = kTool.string() + " meshes " + args + " >/dev/null 2>" + errPath.string();
+    const std::string command = kTool.string() + " meshes " + args + " >" + kNullDevice + " 2>" + errPath.string();
     const int raw = std::system(command.c_str());
     std::ifstream err(errPath);
     std::stringstream text;
     text << err.rdbuf();
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+    return {exitStatus(raw), text.str()};
 }
 
 class VornMeshes : public testing::Test {

@@ -155,7 +155,7 @@ TEST(LoaderCorpus, EffectTestsLoad) {
         std::vector<uint8_t> bytes = readFile(path);
         auto song = xmtest::loadModule(bytes);
         ASSERT_TRUE(song) << lastLoadError();
-        expectPlayable(*song, path.filename());
+        expectPlayable(*song, path.filename().string());
     }
 }
 

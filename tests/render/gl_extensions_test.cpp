@@ -114,7 +114,7 @@ TEST_F(LoaderTest, RendererEntryPointsFallBackToTheExtensionAndThenTheCoreName) 
 }
 
 std::vector<GLenum> selectedUnits;
-void GLAPIENTRY recordUnit(GLenum unit) { selectedUnits.push_back(unit); }
+void APIENTRY recordUnit(GLenum unit) { selectedUnits.push_back(unit); }
 
 TEST(EntryPoint, CallsThroughAPresentFunction) {
     selectedUnits.clear();

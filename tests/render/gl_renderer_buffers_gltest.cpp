@@ -19,7 +19,7 @@ struct DrawCall {
 };
 std::vector<DrawCall> drawCalls;
 
-void GLAPIENTRY recordDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+void APIENTRY recordDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     drawCalls.push_back({count, reinterpret_cast<uintptr_t>(indices)});
     glDrawElements(mode, count, type, indices);
 }
@@ -109,19 +109,19 @@ TEST_F(GLRendererDrawTest, TheSameMeshDrawsTheSamePixelsInBothModes) {
         const size_t i = (size_t(y) * GLTest::kWidth + size_t(x)) * 4;
         return std::vector<int>{actual[i], actual[i + 1], actual[i + 2]};
     };
-    const auto near = [](std::vector<int> got, std::vector<int> want) {
+    const auto closeTo = [](std::vector<int> got, std::vector<int> want) {
         for (size_t c = 0; c < 3; ++c) {
             if (std::abs(got[c] - want[c]) > 3) return false;
         }
         return true;
     };
-    EXPECT_TRUE(near(pixel(150, 150), {214, 0, 0}));
-    EXPECT_TRUE(near(pixel(250, 150), {0, 214, 0}));
-    EXPECT_TRUE(near(pixel(150, 250), {0, 0, 214}));
-    EXPECT_TRUE(near(pixel(250, 250), {214, 214, 214}));
+    EXPECT_TRUE(closeTo(pixel(150, 150), {214, 0, 0}));
+    EXPECT_TRUE(closeTo(pixel(250, 150), {0, 214, 0}));
+    EXPECT_TRUE(closeTo(pixel(150, 250), {0, 0, 214}));
+    EXPECT_TRUE(closeTo(pixel(250, 250), {214, 214, 214}));
     const std::vector<int> sideLit = pixel(500, 150);
     EXPECT_LT(sideLit[0] + sideLit[1] + sideLit[2], 3 * 20);
-    EXPECT_TRUE(near(pixel(350, 150), {0, 0, 0}));
+    EXPECT_TRUE(closeTo(pixel(350, 150), {0, 0, 0}));
 }
 
 TEST_P(GLRendererBuffersTest, HandlesAndTheUploadLog) {

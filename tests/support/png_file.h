@@ -1,10 +1,10 @@
 #pragma once
 
-#include <png.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/vorn/png_writer.h"
 
 // Reads and writes 8-bit RGBA PNGs for picture tests (rows top first).
 struct RgbaImage {
@@ -14,21 +14,11 @@ struct RgbaImage {
 };
 
 inline bool readRgbaPng(const std::string& path, RgbaImage& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_RGBA;
-    image.width = int(png.width);
-    image.height = int(png.height);
-    image.pixels.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) != 0;
+    std::string error;
+    return readPng(path, image.width, image.height, image.pixels, error);
 }
 
 inline bool writeRgbaPng(const std::string& path, const RgbaImage& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(image.width);
-    png.height = png_uint_32(image.height);
-    png.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
+    std::string error;
+    return writePng(path, image.width, image.height, image.pixels.data(), false, error);
 }

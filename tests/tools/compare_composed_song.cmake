@@ -1,4 +1,5 @@
-execute_process(COMMAND ${COMPOSER} ${OUT} RESULT_VARIABLE status)
+# RUNNER: the emulator of a cross build, or empty.
+execute_process(COMMAND ${RUNNER} ${COMPOSER} ${OUT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "vorn-compose failed with status ${status}")
 endif()

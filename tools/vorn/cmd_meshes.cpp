@@ -87,7 +87,7 @@ int runMeshes(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error || !std::filesystem::is_directory(dir, error)) {
-        std::fprintf(stderr, "vorn meshes: cannot use %s as the output folder: %s\n", dir.c_str(),
+        std::fprintf(stderr, "vorn meshes: cannot use %s as the output folder: %s\n", argv[1],
                      error ? error.message().c_str() : "it is not a directory");
         return 1;
     }
@@ -104,7 +104,7 @@ int runMeshes(int argc, char** argv) {
     for (int32_t i = 0; i < scene->objects.count(); ++i) {
         SceneObject& object = *scene->objects[i];
         runOperations(object);
-        const std::string path = (dir / ("object" + std::to_string(i) + ".obj")).string();
+        const std::string path = (dir / ("object" + std::to_string(i) + ".obj")).generic_string();
         if (!writeObj(object, i, path)) return 1;
         std::printf("wrote %s: %d vertices, %d triangles\n", path.c_str(), object.vertices.count(),
                     object.faces.count());

@@ -1,10 +1,30 @@
 #include "tools/vorn/png_writer.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+namespace {
+
+struct FileSink {
+    FILE* file;
+    bool failed;
+};
+
+void writeToFile(void* context, void* data, int size) {
+    auto* sink = static_cast<FileSink*>(context);
+    if (!sink->failed && std::fwrite(data, 1, size_t(size), sink->file) != size_t(size)) sink->failed = true;
+}
+
+}  // namespace
 
 bool writePng(const std::string& path, int32_t width, int32_t height, const uint8_t* rgba, bool flipRows,
               std::string& error) {
@@ -17,24 +37,39 @@ bool writePng(const std::string& path, int32_t width, int32_t height, const uint
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGBA;
-    // A negative stride tells libpng the rows are stored bottom-up.
-    const png_int_32 stride = png_int_32(width) * 4 * (flipRows ? -1 : 1);
-    const bool written = png_image_write_to_stdio(&image, file, 0, rgba, stride, nullptr) != 0;
+    FileSink sink{file, false};
+    stbi_flip_vertically_on_write(flipRows ? 1 : 0);
+    const bool encoded = stbi_write_png_to_func(writeToFile, &sink, width, height, 4, rgba, width * 4) != 0;
+    const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
-    if (!written) {
-        error = path + ": " + image.message;
-        png_image_free(&image);
+    if (!encoded) {
+        error = path + ": cannot encode the image (out of memory)";
         return false;
     }
-    if (!closed) {
+    if (sink.failed || !closed) {
+        error = path + ": " + std::strerror(sink.failed ? writeErrno : errno);
+        return false;
+    }
+    return true;
+}
+
+bool readPng(const std::string& path, int32_t& width, int32_t& height, std::vector<uint8_t>& rgba,
+             std::string& error) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_file(file, &w, &h, &channels, 4);
+    std::fclose(file);
+    if (!pixels) {
+        error = path + ": " + stbi_failure_reason();
+        return false;
+    }
+    width = w;
+    height = h;
+    rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    stbi_image_free(pixels);
     return true;
 }

@@ -1,0 +1,97 @@
+// The waveOut device: one header over the whole ring, looping for ever; the
+// play position is asked of the device in bytes.
+#include "platform/audio_device.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+namespace platform {
+namespace {
+
+constexpr WORD kChannels = 2;
+constexpr WORD kBitsPerSample = 16;
+
+class WaveOutDevice final : public AudioDevice {
+public:
+    bool open(int32_t sampleRate) override {
+        close();
+        WAVEFORMATEX format{};
+        format.wFormatTag = WAVE_FORMAT_PCM;
+        format.nChannels = kChannels;
+        format.nSamplesPerSec = DWORD(sampleRate);
+        format.wBitsPerSample = kBitsPerSample;
+        format.nBlockAlign = kChannels * kBitsPerSample / 8;
+        format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+        format.cbSize = 0;
+        if (waveOutOpen(&device_, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+            device_ = nullptr;
+            return false;
+        }
+        return true;
+    }
+
+    void start(const int16_t* ring, uint32_t bytes) override {
+        if (!device_) return;
+        reset();
+        header_.lpData = reinterpret_cast<LPSTR>(const_cast<int16_t*>(ring));
+        header_.dwBufferLength = bytes;
+        header_.dwFlags = WHDR_BEGINLOOP | WHDR_ENDLOOP;
+        header_.dwLoops = 0xFFFFFFFFu;  // endless
+        waveOutPrepareHeader(device_, &header_, sizeof header_);
+        lastPosition_ = 0;
+        laps_ = 0;
+        waveOutWrite(device_, &header_, sizeof header_);
+    }
+
+    // Called by the output thread only.
+    uint64_t playedBytes() override {
+        if (!device_) return 0;
+        MMTIME time{};
+        time.wType = TIME_BYTES;
+        waveOutGetPosition(device_, &time, sizeof time);
+        // The device counts in 32 bits, which wrap after 6.7 hours at
+        // 176,400 bytes per second; the count handed on never wraps.
+        const uint32_t position = time.u.cb;
+        if (position < lastPosition_) ++laps_;
+        lastPosition_ = position;
+        return (laps_ << 32) | position;
+    }
+
+    void reset() override {
+        if (!device_) return;
+        waveOutReset(device_);
+        unprepare();
+    }
+
+    void close() override {
+        if (!device_) return;
+        reset();
+        waveOutClose(device_);
+        device_ = nullptr;
+    }
+
+    void raiseCurrentThreadPriority() override {
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    }
+
+private:
+    // A device refuses to unprepare a header it is still playing: reset first.
+    void unprepare() {
+        if (header_.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(device_, &header_, sizeof header_);
+        header_ = WAVEHDR{};
+    }
+
+    HWAVEOUT device_ = nullptr;
+    WAVEHDR header_{};
+    uint32_t lastPosition_ = 0;
+    uint64_t laps_ = 0;
+};
+
+}  // namespace
+
+AudioDevice& systemAudioDevice() {
+    static WaveOutDevice device;
+    return device;
+}
+
+}  // namespace platform
