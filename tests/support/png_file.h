@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/vorn/png_writer.h"
+#include "tools/media/png_writer.h"
 
 // Reads and writes 8-bit RGBA PNGs for picture tests (rows top first).
 struct RgbaImage {

@@ -10,7 +10,7 @@
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
 #include "tools/vorn/commands.h"
-#include "tools/vorn/png_writer.h"
+#include "tools/media/png_writer.h"
 #include "tools/vorn/quiet_stdout.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "scene/operation_registry.h"
 #include "scene/scene_loader.h"
 #include "tools/vorn/commands.h"
-#include "tools/vorn/png_writer.h"
+#include "tools/media/png_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/vorn/png_writer.h"
+#include "tools/media/png_writer.h"
 
 #include <cerrno>
 #include <cstdio>
