@@ -24,6 +24,10 @@ public:
     explicit BufferTable(int32_t capacity = kDefaultCapacity);
 
     void append(BufferRecord record);
+    // Appends a record holding a copy of `sizeBytes` bytes of `data` under
+    // `handle`; returns the handle, which is given out even when the table is
+    // full and drops the record.
+    int32_t appendCopy(const void* data, int32_t sizeBytes, int32_t handle);
     // The record at `position`, or null when there is none (a handle given
     // out after the table filled up, or never given out).
     const BufferRecord* record(int32_t position) const;

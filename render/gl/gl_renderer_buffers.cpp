@@ -30,16 +30,8 @@ int32_t GLRenderer::createBuffer(int32_t kind, const void* data, int32_t sizeByt
     if (kind != 0 && kind != 1) {
         return 0;
     }
-    BufferRecord record;
-    record.data = std::make_unique<uint8_t[]>(size_t(std::max(sizeBytes, 0)));
-    if (sizeBytes > 0) {
-        std::memcpy(record.data.get(), data, size_t(sizeBytes));
-    }
-    record.size = sizeBytes;
     int32_t& nextHandle = kind == 0 ? nextArrayHandle : nextIndexHandle;
-    record.handle = nextHandle++;
-    const int32_t handle = record.handle;
-    (kind == 0 ? arrayBuffers : indexBuffers).append(std::move(record));
+    const int32_t handle = (kind == 0 ? arrayBuffers : indexBuffers).appendCopy(data, sizeBytes, nextHandle++);
     bindBuffer(kind, 0);
     return handle;
 }
