@@ -27,8 +27,7 @@ int main() {
     startMusic();
     gl.run();
     // The output thread is ended before the process tears down its globals:
-    // left running it would mix from freed memory, and a running std::thread
-    // at exit aborts the process.
+    // left running it would mix from freed memory.
     closeAudio();
     return 0;
 }

@@ -10,4 +10,7 @@ function(vorn_embed target symbol file)
     DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
+  # Bytes have nothing to optimise across files; outside the link-time
+  # optimiser they keep an object of their own, which the size report names.
+  set_source_files_properties(${out} PROPERTIES COMPILE_OPTIONS -fno-lto)
 endfunction()

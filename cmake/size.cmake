@@ -25,12 +25,17 @@ set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
 # floating-point result. Code is generated at link time, so the link sees the
 # same options.
 set(vorn_size_options
-  -ffunction-sections -fdata-sections
+  -ffunction-sections
   -fno-asynchronous-unwind-tables -fno-unwind-tables
   -fno-stack-protector
   -fno-ident
   -Oz)
 set(vorn_size_cxx_options -fno-exceptions -fno-rtti)
+if(NOT WIN32)
+  # On Windows a zero-filled variable in a section of its own (.bss$name) is
+  # laid out in .data, with its zeros in the file.
+  list(APPEND vorn_size_options -fdata-sections)
+endif()
 add_compile_options(
   ${vorn_size_options}
   "$<$<COMPILE_LANGUAGE:CXX>:${vorn_size_cxx_options}>"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "scene_base/scene_object.h"
@@ -26,10 +25,12 @@ bool matches(const Vec3& a, const Vec3& b) {
 // cells per axis. Scaling by a power of two keeps the cell arithmetic exact.
 class VertexGrid {
 public:
-    // `expected`: the vertex count the pass may reach, so the table never
-    // rehashes.
+    // `expected`: the vertex count the pass may reach. The table of cells is
+    // made at least twice that, so it never fills or grows.
     VertexGrid(const PtrArray<Vec3>& vertices, int32_t expected) : vertices_(vertices) {
-        heads_.reserve(size_t(expected));
+        while (slotMask_ + 1 < 2 * size_t(expected)) slotMask_ = slotMask_ * 2 + 1;
+        slotKeys_.resize(slotMask_ + 1);
+        slotHeads_.assign(slotMask_ + 1, -1);
         previousInCell_.reserve(size_t(expected));
         for (int32_t i = 0; i < vertices.count(); ++i) insert(i);
     }
@@ -37,9 +38,11 @@ public:
     // Vertex indices must arrive in ascending order, as the list grows.
     void insert(int32_t index) {
         const Vec3& v = *vertices_[index];
-        int32_t& head = heads_.try_emplace(key(cell(v.x), cell(v.y), cell(v.z)), -1).first->second;
-        previousInCell_.push_back(head);
-        head = index;
+        const uint64_t cellKey = key(cell(v.x), cell(v.y), cell(v.z));
+        const size_t slot = find(cellKey);
+        slotKeys_[slot] = cellKey;
+        previousInCell_.push_back(slotHeads_[slot]);
+        slotHeads_[slot] = index;
     }
 
     // The highest index of a matching vertex, or -1 when none matches.
@@ -48,11 +51,10 @@ public:
         for (int64_t cx = cell(p.x, -kMargin); cx <= cell(p.x, kMargin); ++cx)
             for (int64_t cy = cell(p.y, -kMargin); cy <= cell(p.y, kMargin); ++cy)
                 for (int64_t cz = cell(p.z, -kMargin); cz <= cell(p.z, kMargin); ++cz) {
-                    auto found = heads_.find(key(cx, cy, cz));
-                    if (found == heads_.end()) continue;
                     // A cell's chain runs from its highest index down: the
                     // first match in it is the cell's last.
-                    for (int32_t i = found->second; i > best; i = previousInCell_[size_t(i)]) {
+                    const int32_t head = slotHeads_[find(key(cx, cy, cz))];
+                    for (int32_t i = head; i > best; i = previousInCell_[size_t(i)]) {
                         if (matches(*vertices_[i], p)) {
                             best = i;
                             break;
@@ -75,8 +77,18 @@ private:
         return (uint64_t(x) & kMask) | (uint64_t(y) & kMask) << 21 | (uint64_t(z) & kMask) << 42;
     }
 
+    // The slot of `key`'s cell, or the empty slot where it would go (open
+    // addressing, probing the next slot).
+    size_t find(uint64_t key) const {
+        size_t slot = size_t((key * 0x9E3779B97F4A7C15u) >> 32) & slotMask_;
+        while (slotHeads_[slot] >= 0 && slotKeys_[slot] != key) slot = (slot + 1) & slotMask_;
+        return slot;
+    }
+
     const PtrArray<Vec3>& vertices_;
-    std::unordered_map<uint64_t, int32_t> heads_;
+    size_t slotMask_ = 15;
+    std::vector<uint64_t> slotKeys_;
+    std::vector<int32_t> slotHeads_;  // each cell's highest vertex index, -1 for a free slot
     std::vector<int32_t> previousInCell_;
 };
 

@@ -18,6 +18,11 @@ namespace {
 
 constexpr int32_t kReferenceRate = 44100;
 constexpr int32_t kRampFramesAtReference = 128;
+
+// The starting rate is set as the program starts rather than written into
+// `mixer`'s definition, which would store all its voices' zeros in the
+// executable.
+[[maybe_unused]] const bool referenceRateSet = (setMixRate(kReferenceRate), true);
 constexpr int32_t kMinimumFrequency = 100;  // lower frequencies play at this one
 constexpr int32_t kGainScale = 256;          // gains carry 8 fractional bits
 constexpr float kTargetScale = 255.0f;       // a target of 255 is a factor of 1

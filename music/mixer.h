@@ -5,6 +5,11 @@
 struct Sample;
 struct Channel;
 
+// A voice's way through a ping-pong loop. Forward is zero, so silent voices
+// are all zeros, as the mixer starts.
+inline constexpr int32_t kDirectionForward = 0;
+inline constexpr int32_t kDirectionBackward = 1;
+
 // One resampling voice. Positions and steps are 32.32 fixed point; gains are
 // in target units x 256. Pan 0 is fully left, 255 fully right.
 struct Voice {
@@ -19,7 +24,7 @@ struct Voice {
     uint32_t positionFraction = 0;
     uint32_t stepFraction = 0;
     uint32_t stepInteger = 0;
-    int32_t direction = 1;  // 1 forward, 2 backward (ping-pong loops)
+    int32_t direction = kDirectionForward;
     int32_t rampTargetLeft = 0;
     int32_t rampTargetRight = 0;
     int32_t gainLeft = 0;
@@ -33,15 +38,14 @@ inline constexpr int kVoiceCount = 256;
 // Channel k owns slot k or its partner k + 32, so 64 slots cover 32 channels.
 inline constexpr int kMixedVoices = 64;
 inline constexpr int kPartnerDistance = 32;
-inline constexpr int32_t kDirectionForward = 1;
-inline constexpr int32_t kDirectionBackward = 2;
 
 // The mixer's settings, set by openAudio (through setMixRate), and its
 // voices. One per process.
+// It starts at 44100 Hz with every voice silent.
 struct Mixer {
-    int32_t sampleRate = 44100;  // output frames per second
-    int32_t rampFrames = 128;    // length of a gain ramp: 128 frames at 44100 Hz
-    float rampStep = 1.0f / 128; // 1 / rampFrames
+    int32_t sampleRate;  // output frames per second
+    int32_t rampFrames;  // length of a gain ramp: 128 frames at 44100 Hz
+    float rampStep;      // 1 / rampFrames
     Voice voices[kVoiceCount];
 };
 extern Mixer mixer;

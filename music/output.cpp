@@ -1,13 +1,12 @@
 #include "music/output.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "music/audio_device.h"
 #include "music/mixer.h"
 #include "music/sequencer.h"
 #include "music/song.h"
+#include "platform/thread.h"
 
 OutputRing output;
 OutputFlags outputFlags;
@@ -18,16 +17,16 @@ AudioDevice* device = nullptr;
 bool deviceOpen = false;
 bool devicePlaying = false;
 std::vector<float> mixBuffer;  // float mirror of the ring
-std::thread outputThreadHandle;
+platform::Thread outputThreadHandle;
 // Order position (high 16 bits) and row of the song as each block was mixed.
 std::atomic<uint32_t> blockSongPosition[kRingBlockCount];
 
-void outputThread() {
+void outputThread(void*) {
     outputFlags.threadFinished = false;
     device->raiseCurrentThreadPriority();
     while (!outputFlags.stopRequested) {
         refillPlayedBlocks(device->playedBytes());
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
+        platform::sleepMilliseconds(kPollMilliseconds);
     }
     outputFlags.threadFinished = true;
 }
@@ -103,7 +102,8 @@ bool playSong(Song* song) {
         outputFlags.stopRequested = false;
         if (!device->takeRefills(refillPlayedBlocks)) {
             outputFlags.threadFinished = false;
-            outputThreadHandle = std::thread(outputThread);
+            // Without a thread the ring goes on looping what was mixed.
+            if (!outputThreadHandle.start(outputThread, nullptr)) outputFlags.threadFinished = true;
         }
     }
     return true;

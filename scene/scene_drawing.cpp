@@ -24,9 +24,12 @@ constexpr double kRadiansToTurns = 0.15915507752443828;
 // Each fault in the scene data is reported once, not every frame. A few
 // faults at most, so a list compared in full does (and needs neither
 // std::string nor a tree in the intro).
+using Message = std::array<char, 160>;
+// Not a function's own static: only the drawing thread reports, so the
+// runtime's thread-safe guard would buy nothing.
+std::vector<Message> reported;
+
 [[gnu::format(printf, 1, 2)]] void reportOnce(const char* format, ...) {
-    using Message = std::array<char, 160>;
-    static std::vector<Message> reported;
     Message message;
     va_list args;
     va_start(args, format);

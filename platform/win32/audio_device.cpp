@@ -87,11 +87,12 @@ private:
     uint64_t laps_ = 0;
 };
 
+// Not a function's own static, which would need the runtime's thread-safe
+// guard: the device is asked for on the main thread only.
+WaveOutDevice device;
+
 }  // namespace
 
-AudioDevice& systemAudioDevice() {
-    static WaveOutDevice device;
-    return device;
-}
+AudioDevice& systemAudioDevice() { return device; }
 
 }  // namespace platform

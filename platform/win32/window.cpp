@@ -222,7 +222,7 @@ void* glProcAddress(const char* name) {
     PROC proc = wglGetProcAddress(name);
     const intptr_t value = reinterpret_cast<intptr_t>(proc);
     if (value == 0 || value == 1 || value == 2 || value == 3 || value == -1) {
-        static HMODULE opengl = GetModuleHandleA("opengl32.dll");
+        const HMODULE opengl = GetModuleHandleA("opengl32.dll");
         proc = opengl ? GetProcAddress(opengl, name) : nullptr;
     }
     return reinterpret_cast<void*>(proc);

@@ -2,8 +2,16 @@
 
 #include "render/gl/gl_renderer.h"
 
+namespace {
+
+// Never released: no teardown runs (or is linked) at exit. Not a function's
+// own static: only the thread that holds the context asks, so the runtime's
+// thread-safe guard would buy nothing.
+Renderer* made = nullptr;
+
+}  // namespace
+
 Renderer& systemRenderer() {
-    // Never released: no teardown runs (or is linked) at exit.
-    static Renderer* const made = new GLRenderer(false);
+    if (made == nullptr) made = new GLRenderer(false);
     return *made;
 }
