@@ -9,23 +9,21 @@
 
 typedef double (*UnaryFunction)(double);
 
-static UnaryFunction systemFunction(const char* name) {
-    return (UnaryFunction)(void*)GetProcAddress(GetModuleHandleA("msvcrt.dll"), name);
+static UnaryFunction systemSin, systemCos;
+
+static double callSystem(UnaryFunction* function, const char* name, double x) {
+    if (!*function) *function = (UnaryFunction)(void*)GetProcAddress(GetModuleHandleA("msvcrt.dll"), name);
+    return (*function)(x);
 }
 
-double sin(double x) {
-    static UnaryFunction function;
-    if (!function) function = systemFunction("sin");
-    return function(x);
-}
+double sin(double x) { return callSystem(&systemSin, "sin", x); }
 
-double cos(double x) {
-    static UnaryFunction function;
-    if (!function) function = systemFunction("cos");
-    return function(x);
-}
+double cos(double x) { return callSystem(&systemCos, "cos", x); }
 
+/* Through the pointers, not by calling sin and cos: the optimiser turns a
+ * sin and a cos of one angle into a call of sincos, this very function,
+ * which then calls itself until the stack runs out. */
 void sincos(double x, double* s, double* c) {
-    *s = sin(x);
-    *c = cos(x);
+    *s = callSystem(&systemSin, "sin", x);
+    *c = callSystem(&systemCos, "cos", x);
 }
