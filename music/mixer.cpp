@@ -181,17 +181,6 @@ void finishRampSegment(Voice& voice, const Gains& gains, int32_t frames) {
 // in the same order whichever path mixes it, so the sums are the same to the
 // last bit.
 
-// Two neighbouring 16-bit values in one load: the first in the low half.
-int32_t neighbours(const int16_t* data, uint32_t whole) {
-    if constexpr (std::endian::native == std::endian::little) {
-        int32_t pair;
-        std::memcpy(&pair, data + whole, sizeof pair);
-        return pair;
-    } else {
-        return int32_t(uint16_t(data[whole])) | int32_t(uint32_t(uint16_t(data[whole + 1])) << 16);
-    }
-}
-
 // One frame at a time: ramps are summed frame by frame, and frames left over
 // from the vector loop end here.
 template <bool kBackward, bool kRamp>
@@ -218,6 +207,17 @@ uint64_t mixEachFrame(const int16_t* data, uint64_t position, uint64_t step, flo
 }
 
 #if defined(__SSE2__)
+// Two neighbouring 16-bit values in one load: the first in the low half.
+int32_t neighbours(const int16_t* data, uint32_t whole) {
+    if constexpr (std::endian::native == std::endian::little) {
+        int32_t pair;
+        std::memcpy(&pair, data + whole, sizeof pair);
+        return pair;
+    } else {
+        return int32_t(uint16_t(data[whole])) | int32_t(uint32_t(uint16_t(data[whole + 1])) << 16);
+    }
+}
+
 // Four frames at a time. The whole frame numbers come from the 64-bit
 // position as before; the fractions only need its low 32 bits, which step
 // by the low 32 bits of the step (carries go into the whole part), so they

@@ -12,8 +12,9 @@ public:
     Thread() = default;
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
-    // A thread still running is joined: nothing outlives its owner.
-    ~Thread() { join(); }
+    // Owners join before they end. A thread still running then is let go
+    // to run on until the process ends: waiting here could hang the exit.
+    ~Thread() { detach(); }
 
     // Runs run(context) on a new thread. False when none could be started
     // (the caller then does the work itself or goes without).
@@ -23,6 +24,8 @@ public:
     bool joinable() const { return running_; }
 
 private:
+    void detach();
+
     uintptr_t handle_ = 0;  // the system's thread id or handle
     bool running_ = false;
     void (*run_)(void*) = nullptr;

@@ -36,6 +36,12 @@ void Thread::join() {
     running_ = false;
 }
 
+void Thread::detach() {
+    if (!running_) return;
+    pthread_detach(pthread_t(handle_));
+    running_ = false;
+}
+
 int32_t processorCount() {
     const long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? int32_t(count) : 1;

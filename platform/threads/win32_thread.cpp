@@ -35,6 +35,12 @@ void Thread::join() {
     running_ = false;
 }
 
+void Thread::detach() {
+    if (!running_) return;
+    CloseHandle(HANDLE(handle_));
+    running_ = false;
+}
+
 int32_t processorCount() {
     SYSTEM_INFO info;
     GetSystemInfo(&info);

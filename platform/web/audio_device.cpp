@@ -13,12 +13,14 @@
 #include "platform/audio_device.h"
 #include "platform/web/page.h"
 
+#ifndef __EMSCRIPTEN_PTHREADS__
 namespace {
 
 constexpr int kChannels = 2;
 constexpr float kSampleScale = 1.0f / 32768.0f;  // exact: a float holds every 16-bit sample
 
 }  // namespace
+#endif
 
 EM_JS(int, vorn_audio_open, (int sampleRate), { return Module.vorn.audio.open(sampleRate) ? 1 : 0; });
 EM_JS(void, vorn_audio_start, (const void* ring, unsigned bytes, void* played),

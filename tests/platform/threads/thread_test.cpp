@@ -51,13 +51,12 @@ TEST(PlatformThread, ItsStackKeeps16ByteAlignedLocalsAligned) {
     EXPECT_EQ(work.alignedAddress % 16, 0u);
 }
 
-TEST(PlatformThread, StartingAgainJoinsTheFirstAndTheDestructorJoinsTheLast) {
+TEST(PlatformThread, StartingAgainWaitsForTheFirstRun) {
     Work work;
-    {
-        platform::Thread thread;
-        ASSERT_TRUE(thread.start(run, &work));
-        ASSERT_TRUE(thread.start(run, &work));
-    }
+    platform::Thread thread;
+    ASSERT_TRUE(thread.start(run, &work));
+    ASSERT_TRUE(thread.start(run, &work));
+    thread.join();
     EXPECT_EQ(work.runs.load(), 2);
 }
 
