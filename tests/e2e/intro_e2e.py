@@ -12,6 +12,7 @@ Usage: intro_e2e.py INTRO CASE [OTHER]
 import ctypes
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -36,9 +37,30 @@ def no_key(exe):
     return "n" if is_windows(exe) else "Escape"
 
 
+# Intros this run started: one left running would be taken for the next
+# case's, so a failing case ends them.
+STARTED = []
+
+
 def fail(message):
     print("FAIL:", message)
+    for proc in STARTED:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
     sys.exit(1)
+
+
+def ended(exe, status):
+    """How a run ended, for a failure message."""
+    if status == -signal.SIGKILL and is_windows(exe):
+        # wineserver gives a process half a second to end once it has
+        # disconnected, then kills it: the Unix side's exit was slower than
+        # that (a thread joined at exit starved of CPU time).
+        return ("killed by SIGKILL while exiting (wineserver ends a process that is still running half a second "
+                "after it disconnected; scripts/test-windows sets MESA_SHADER_CACHE_DISABLE=true so that Mesa "
+                "starts no lowest-priority cache thread the exit has to wait for)")
+    return "exit status %d" % status
 
 
 def command(exe, *args):
@@ -122,6 +144,8 @@ class X11:
         self.x.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.x.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
         self.display = self.x.XOpenDisplay(None)
+        if not self.display:
+            fail("cannot open the X display %r" % os.environ.get("DISPLAY"))
 
     def send_close(self, wid):
         """What the close button does: WM_DELETE_WINDOW through WM_PROTOCOLS."""
@@ -213,6 +237,7 @@ def answer_box(exe, key):
 
 def run_intro(answer, audio="silent", exe=EXE):
     proc = subprocess.Popen(command(exe), stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment(exe, audio))
+    STARTED.append(proc)
     answer_box(exe, answer)
     # The title is set by the first frame drawn: the window is up and running.
     main = wait_for(window_named(TITLE.pattern), 180, "the intro window with its time/fps title")
@@ -242,7 +267,7 @@ def check_audio():
         press_escape(main_window[0])
         status, _, err = finish(proc, 60)
         if status != 0:
-            fail("exit status %d; stderr:\n%s" % (status, err))
+            fail("%s; stderr:\n%s" % (ended(EXE, status), err))
         rendered = os.path.join(tmp, "rendered.wav")
         subprocess.run(command(OTHER, "song", rendered, "--seconds", "8"), check=True, capture_output=True)
         device = open(played, "rb").read()
@@ -271,7 +296,7 @@ def console_of(exe):
     press_escape(main_window[0])
     status, out, err = finish(proc, 60)
     if status != 0:
-        fail("%s: exit status %d; stderr:\n%s" % (exe, status, err))
+        fail("%s: %s; stderr:\n%s" % (exe, ended(exe, status), err))
     return out
 
 
@@ -371,7 +396,7 @@ def main():
     out = out.decode(errors="replace")
     ran = time.time() - shown
     if status != 0:
-        fail("exit status %d; stderr:\n%s" % (status, err))
+        fail("%s; stderr:\n%s" % (ended(EXE, status), err))
     expect_log_order(out, START_LOG)
     if CASE == "fullscreen":
         expect_log_order(out, ["after set render func", "Error upon initialization\n"])
