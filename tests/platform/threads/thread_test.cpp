@@ -11,20 +11,23 @@ namespace {
 struct Work {
     std::atomic<int> runs{0};
     int32_t value = 0;  // written by the thread, read after join
-    uintptr_t alignedAddress = 1;
+    uintptr_t misalignment = 1;  // of a 16-byte-aligned local, in bytes
 };
 
 // Not inlined: the 16-byte-aligned local lives in a frame of its own, laid
 // out on the alignment the thread's entry left.
-[[gnu::noinline]] uintptr_t addressOfAlignedLocal() {
+[[gnu::noinline]] uintptr_t misalignmentOfAlignedLocal() {
     alignas(16) volatile float vector[4] = {1, 2, 3, 4};
-    return reinterpret_cast<uintptr_t>(&vector[0]);
+    // Read back through a volatile: the compiler would take the alignment it
+    // meant to give for granted and fold the remainder to 0.
+    const volatile uintptr_t address = reinterpret_cast<uintptr_t>(&vector[0]);
+    return address % 16;
 }
 
 void run(void* context) {
     auto& work = *static_cast<Work*>(context);
     work.value = 42;
-    work.alignedAddress = addressOfAlignedLocal();
+    work.misalignment = misalignmentOfAlignedLocal();
     work.runs.fetch_add(1);
 }
 
@@ -48,7 +51,7 @@ TEST(PlatformThread, ItsStackKeeps16ByteAlignedLocalsAligned) {
     platform::Thread thread;
     ASSERT_TRUE(thread.start(run, &work));
     thread.join();
-    EXPECT_EQ(work.alignedAddress % 16, 0u);
+    EXPECT_EQ(work.misalignment, 0u);
 }
 
 TEST(PlatformThread, StartingAgainWaitsForTheFirstRun) {
