@@ -18,11 +18,6 @@ namespace {
 
 constexpr int32_t kReferenceRate = 44100;
 constexpr int32_t kRampFramesAtReference = 128;
-
-// The starting rate is set as the program starts rather than written into
-// `mixer`'s definition, which would store all its voices' zeros in the
-// executable.
-[[maybe_unused]] const bool referenceRateSet = (setMixRate(kReferenceRate), true);
 constexpr int32_t kMinimumFrequency = 100;  // lower frequencies play at this one
 constexpr int32_t kGainScale = 256;          // gains carry 8 fractional bits
 constexpr float kTargetScale = 255.0f;       // a target of 255 is a factor of 1
@@ -38,6 +33,11 @@ constexpr uint64_t kFractionMask = 0xFFFFFFFFull;
 // step; the interpolation does not see that unit, so only the boundary test
 // has to (framesToBoundary).
 constexpr uint64_t kNotLowestBit = ~1ull;
+
+// The starting rate is set as the program starts rather than written into
+// `mixer`'s definition, which would store all its voices' zeros in the
+// executable.
+[[maybe_unused]] const bool referenceRateSet = (setMixRate(kReferenceRate), true);
 
 uint64_t positionOf(const Voice& voice) {
     return (uint64_t(voice.position) << 32) | voice.positionFraction;

@@ -40,8 +40,7 @@ inline constexpr int kMixedVoices = 64;
 inline constexpr int kPartnerDistance = 32;
 
 // The mixer's settings, set by openAudio (through setMixRate), and its
-// voices. One per process.
-// It starts at 44100 Hz with every voice silent.
+// voices. One per process; it starts at 44100 Hz with every voice silent.
 struct Mixer {
     int32_t sampleRate;  // output frames per second
     int32_t rampFrames;  // length of a gain ramp: 128 frames at 44100 Hz

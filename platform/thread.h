@@ -16,8 +16,9 @@ public:
     // to run on until the process ends: waiting here could hang the exit.
     ~Thread() { detach(); }
 
-    // Runs run(context) on a new thread. False when none could be started
-    // (the caller then does the work itself or goes without).
+    // Runs run(context) on a new thread, after joining one started before.
+    // False when none could be started (the caller then does the work
+    // itself or goes without).
     bool start(void (*run)(void*), void* context);
     // Waits until run returns; does nothing when no thread runs.
     void join();
