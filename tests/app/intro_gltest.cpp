@@ -14,6 +14,7 @@
 #include "render/gl/gl_renderer.h"
 #include "scene/scene_drawing.h"
 #include "tests/support/png_file.h"
+#include "tests/support/unavailable.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST(IntroFrames, ClientMemoryDrawsTheSamePictures) {
 }
 
 TEST(IntroFrames, TheRealWindowShowsTheSamePictures) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the real window";
+    if (!std::getenv("DISPLAY")) VORN_SKIP_UNAVAILABLE("needs a display for the real window");
     Intro* intro = introFor(Surface::Window, false);
     ASSERT_NE(intro, nullptr);
     platform::showWindow();

@@ -18,6 +18,7 @@
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"
+#include "tests/support/unavailable.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(RenderChecksum, EmbeddedSongIsUnchanged) {
 }
 
 TEST(RenderChecksum, CorpusRendersAreUnchanged) {
-    if (!fs::is_directory(corpusDir())) GTEST_SKIP() << "no XM corpus at " << corpusDir() << " (set VORN_SHARED_DIR)";
+    if (!fs::is_directory(corpusDir())) VORN_SKIP_UNAVAILABLE("no XM corpus at " << corpusDir() << " (set VORN_SHARED_DIR)");
     for (const Case& c : kCases) {
         if (*c.file) expectRender(c, readFile(corpusDir() / c.file));
     }

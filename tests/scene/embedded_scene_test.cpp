@@ -12,6 +12,7 @@
 #include "scene_base/anim_track.h"
 #include "sha256.h"
 #include "test_operations.h"
+#include "tests/support/unavailable.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(EmbeddedScene, BytesMatchTheRecordedHash) {
     EXPECT_EQ(hash, recordedHash(std::filesystem::path(VORN_SOURCE_DIR) / "data/scene.bin.sha256"));
 
     const auto shared = std::filesystem::path(VORN_SHARED_DIR) / "data/scene.bin.sha256";
-    if (!std::filesystem::exists(shared)) GTEST_SKIP() << "no shared fixtures at " << shared << "; project copy checked";
+    if (!std::filesystem::exists(shared)) VORN_SKIP_UNAVAILABLE("no shared fixtures at " << shared << "; project copy checked");
     EXPECT_EQ(hash, recordedHash(shared));
 }
 
