@@ -113,6 +113,27 @@ def title_of(wid):
     return m.group(1) if m else ""
 
 
+def clock_of(title):
+    m = re.match(r"time: ([0-9.]+)", title or "")
+    return float(m.group(1)) if m else None
+
+
+def clock_at_title_change(wid, patience=20.0):
+    """(when, the intro's clock then, how long before `when` it may have been
+    set) at the first change of the window's title."""
+    first = title_of(wid)
+    previous_read = time.time()
+    deadline = previous_read + patience
+    while time.time() < deadline:
+        before = time.time()
+        title = title_of(wid)
+        if title != first and clock_of(title) is not None:
+            return before, clock_of(title), time.time() - previous_read
+        previous_read = before
+        time.sleep(0.01)
+    fail("the title stayed %r for %.0f s: the frame loop is not running" % (first, patience))
+
+
 def focus(wid):
     """Gives the window the keyboard focus and waits until X reports it."""
     subprocess.run(["xdotool", "windowraise", wid], capture_output=True)
@@ -382,10 +403,11 @@ def main():
     else:
         fail("unknown case " + CASE)
 
-    shown = time.time()
-    # The intro's own clock when the window was found: under load finding
-    # it takes a while, and the run ends by that clock.
-    clock_then = float(re.match(r"time: ([0-9.]+)", title_of(main_window[0]) or "time: 0").group(1))
+    # The intro's own clock, read as the title changes (it is set as a frame
+    # starts): under load finding the window takes a while, and the run ends
+    # by that clock. The change happened at most one read before it was seen,
+    # which bounds how far the clock may be behind `shown`.
+    shown, clock_then, uncertainty = clock_at_title_change(main_window[0])
     if CASE in ("window", "fullscreen"):
         time.sleep(1.0)
         press_escape(main_window[0])
@@ -400,8 +422,9 @@ def main():
     expect_log_order(out, START_LOG)
     if CASE == "fullscreen":
         expect_log_order(out, ["after set render func", "Error upon initialization\n"])
-    if CASE == "alone" and not 30.0 <= clock_then + ran <= 40.0:
-        fail("a run left alone lasted %.1f s by its clock, not just over 30 s" % (clock_then + ran))
+    if CASE == "alone" and not 30.0 - uncertainty <= clock_then + ran <= 40.0:
+        fail("a run left alone lasted %.2f s by its clock (give or take %.2f s), not just over 30 s"
+             % (clock_then + ran, uncertainty))
     # Esc or the close button must end the run before it would end by itself.
     if CASE != "alone" and ran > 28.0:
         fail("the run was not ended by %s (%.1f s)" % ("the close button" if CASE == "close" else "Esc", ran))
