@@ -18,6 +18,7 @@
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"
+#include "tests/support/own_intro.h"
 #include "tests/support/unavailable.h"
 
 namespace {
@@ -114,6 +115,7 @@ void expectRender(const Case& c, std::vector<uint8_t> bytes) {
 }
 
 TEST(RenderChecksum, EmbeddedSongIsUnchanged) {
+    VORN_ONLY_WITH_OWN_SONG();
     for (const Case& c : kCases) {
         if (!*c.file) expectRender(c, {songBytes().begin(), songBytes().end()});
     }
