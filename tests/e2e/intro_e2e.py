@@ -5,10 +5,11 @@ console log, and ends the run by one Esc press, by the close button or by
 letting it run out. Each key is pressed once (down, about 0.1 s, up); nothing
 is retried. A program ending in .exe is the Windows build, run under Wine.
 
-Usage: intro_e2e.py INTRO CASE [OTHER]
+Usage: intro_e2e.py INTRO CASE [OTHER [SONG]]
   CASE: window, fullscreen, close, alone, no-display, audio (OTHER: the vorn
-  tool), console (OTHER: the Linux intro, whose console output must be the
-  same bytes)."""
+  tool; SONG: the XM file the intro was built with, rendered by that tool,
+  otherwise the tool's embedded song), console (OTHER: the Linux intro, whose
+  console output must be the same bytes)."""
 import ctypes
 import os
 import re
@@ -20,6 +21,7 @@ import time
 
 EXE, CASE = sys.argv[1], sys.argv[2]
 OTHER = sys.argv[3] if len(sys.argv) > 3 else None
+SONG = sys.argv[4] if len(sys.argv) > 4 else None
 TITLE = re.compile(r"^time: \d+\.\d{6}, fps: \d+\.\d{6}$")
 SCRATCH = tempfile.TemporaryDirectory(prefix="vorn-e2e-")
 
@@ -290,7 +292,8 @@ def check_audio():
         if status != 0:
             fail("%s; stderr:\n%s" % (ended(EXE, status), err))
         rendered = os.path.join(tmp, "rendered.wav")
-        subprocess.run(command(OTHER, "song", rendered, "--seconds", "8"), check=True, capture_output=True)
+        song = ["--xm", SONG] if SONG else []
+        subprocess.run(command(OTHER, "song", rendered, "--seconds", "8", *song), check=True, capture_output=True)
         device = open(played, "rb").read()
         with open(rendered, "rb") as f:
             wav = f.read()
