@@ -14,6 +14,9 @@
 #include "music/mixer.h"
 #include "music/output.h"
 #include "music/sequencer.h"
+#include "music/song_file.h"
+#include "music/song_render.h"
+#include "data/data.h"
 #include "player_fixture.h"
 
 namespace {
@@ -220,6 +223,27 @@ TEST_F(OutputDevice, PrefillMixesTheWholeRingFromTheStartOfTheSong) {
     EXPECT_EQ(song->orderPosition, 0);
     EXPECT_EQ(song->row, 16) << "the prefill ran the 101 ticks of 2 seconds, 6 to a row";
     stopSong(song.get());
+    freeSong(std::move(song));
+}
+
+// A song started part-way (a preview's seek) plays what the song from its
+// beginning plays there, sample for sample: tempo, effects and voices carry
+// over from the skipped part. Starts inside a block and inside a tick.
+TEST(OutputStart, StartingPartWayRingsWhatTheRenderFromTheBeginningHasThere) {
+    if (songBytes().empty()) GTEST_SKIP() << "no embedded song";
+    std::string error;
+    std::unique_ptr<Song> song = loadSongBytes(songBytes(), "the embedded song", error);
+    ASSERT_TRUE(song) << error;
+    configureOutput(44100);
+    const int64_t starts[] = {0, 1, 883, 44100 * 7 + 123, 44100 * 21 + 5};
+    const std::vector<int16_t> whole = renderSong(*song, 44100, 44100 * 21 + 5 + output.ringFrames);
+    for (int64_t start : starts) {
+        ASSERT_TRUE(prepareSong(song.get(), start));
+        ASSERT_EQ(output.buffer.size(), size_t(output.ringFrames) * 2);
+        EXPECT_TRUE(std::equal(output.buffer.begin(), output.buffer.end(), whole.begin() + start * 2))
+            << "from frame " << start;
+        stopSong(song.get());
+    }
     freeSong(std::move(song));
 }
 
