@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/offscreen_framebuffer.h"
 #include "platform/platform.h"
@@ -22,6 +23,8 @@ HGLRC renderingContext = nullptr;
 bool classRegistered = false;
 // The framebuffer object of a hidden context; 0 for the intro's window.
 uint32_t hiddenFramebuffer = 0;
+int hiddenWidth = 0;
+int hiddenHeight = 0;
 
 // What the window procedure saw, in order, for peekMessage to hand on.
 // Messages sent to the window (activation during ShowWindow, for one) reach
@@ -141,6 +144,27 @@ bool createGLContext(const PixelFormat& format, std::string& error) {
     return true;
 }
 
+bool renewGLContext(std::string& error) {
+    if (!deviceContext || !renderingContext) {
+        error = "cannot renew the GL context: there is none";
+        return false;
+    }
+    HGLRC fresh = wglCreateContext(deviceContext);
+    if (!fresh || !wglMakeCurrent(deviceContext, fresh)) {
+        error = lastError("cannot create a new GL context");
+        if (fresh) wglDeleteContext(fresh);
+        wglMakeCurrent(deviceContext, renderingContext);
+        return false;
+    }
+    wglDeleteContext(renderingContext);
+    renderingContext = fresh;
+    if (hiddenFramebuffer != 0) {
+        hiddenFramebuffer = bindOffscreenFramebuffer(hiddenWidth, hiddenHeight, error);
+        return hiddenFramebuffer != 0;
+    }
+    return true;
+}
+
 void showWindow() {
     if (!window) return;
     ShowWindow(window, SW_SHOW);
@@ -181,6 +205,8 @@ bool createHiddenGLContext(int width, int height, std::string& error) {
     if (!window) return false;
     if (!createGLContext(PixelFormat{}, error)) return false;
     hiddenFramebuffer = bindOffscreenFramebuffer(width, height, error);
+    hiddenWidth = width;
+    hiddenHeight = height;
     return hiddenFramebuffer != 0;
 }
 
@@ -209,7 +235,20 @@ bool peekMessage(Message& message) {
 void postQuitMessage(int exitCode) { PostQuitMessage(exitCode); }
 
 void setWindowTitle(const char* title) {
-    if (window) SetWindowTextA(window, title);
+    if (!window) return;
+    // The intro's titles are ASCII and take the call it made; others (the
+    // preview's em dashes) are UTF-8, which the ANSI call would garble.
+    bool ascii = true;
+    for (const char* c = title; *c; ++c) ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+    if (ascii) {
+        SetWindowTextA(window, title);
+        return;
+    }
+    const int length = MultiByteToWideChar(CP_UTF8, 0, title, -1, nullptr, 0);
+    if (length <= 0) return;
+    std::wstring wide(size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, title, -1, wide.data(), length);
+    SetWindowTextW(window, wide.c_str());
 }
 
 void swapBuffers() {
