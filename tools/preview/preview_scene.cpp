@@ -5,6 +5,7 @@
 #include "app/scene_file_load.h"
 #include "data/data.h"
 #include "platform/platform.h"
+#include "texgen/noise.h"
 #include "tools/vorn/quiet_stdout.h"
 
 PreviewScene::PreviewScene(std::string path) : path_(std::move(path)) {
@@ -37,6 +38,9 @@ bool PreviewScene::load(std::string& error) {
     if (renderer_ && !platform::renewGLContext(error)) return false;
     auto renderer = std::make_unique<GLRenderer>(false);
     setRenderer(renderer.get());
+    // The noise draws from the process's one random sequence: from its start
+    // again, or a second build would have other clouds than a first.
+    restartNoise();
     file.scene->build();
     setScene(file.scene.get());
     // The old scene's GL names died with its context; its records go now.
