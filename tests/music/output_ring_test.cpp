@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/data.h"
 #include "fake_audio_device.h"
 #include "music/memory_file.h"
 #include "music/mixer.h"
@@ -16,7 +17,6 @@
 #include "music/sequencer.h"
 #include "music/song_file.h"
 #include "music/song_render.h"
-#include "data/data.h"
 #include "player_fixture.h"
 
 namespace {
@@ -227,8 +227,10 @@ TEST_F(OutputDevice, PrefillMixesTheWholeRingFromTheStartOfTheSong) {
 }
 
 // A song started part-way (a preview's seek) plays what the song from its
-// beginning plays there, sample for sample: tempo, effects and voices carry
-// over from the skipped part. Starts inside a block and inside a tick.
+// beginning plays there: tempo, effects and voices carry over from the
+// skipped part. Starts inside a block and inside a tick. The ring's blocks
+// then begin at other frames than the render's, and the mixer's float sums,
+// split there, may round a last bit the other way in a few samples.
 TEST(OutputStart, StartingPartWayRingsWhatTheRenderFromTheBeginningHasThere) {
     if (songBytes().empty()) GTEST_SKIP() << "no embedded song";
     std::string error;
@@ -240,8 +242,18 @@ TEST(OutputStart, StartingPartWayRingsWhatTheRenderFromTheBeginningHasThere) {
     for (int64_t start : starts) {
         ASSERT_TRUE(prepareSong(song.get(), start));
         ASSERT_EQ(output.buffer.size(), size_t(output.ringFrames) * 2);
-        EXPECT_TRUE(std::equal(output.buffer.begin(), output.buffer.end(), whole.begin() + start * 2))
-            << "from frame " << start;
+        int worst = 0;
+        size_t differing = 0;
+        for (size_t i = 0; i < output.buffer.size(); ++i) {
+            const int difference = std::abs(int(output.buffer[i]) - int(whole[size_t(start) * 2 + i]));
+            worst = std::max(worst, difference);
+            differing += difference != 0;
+        }
+        EXPECT_LE(worst, 1) << "from frame " << start;
+        EXPECT_LE(differing, 16u) << "from frame " << start;
+        if (start == 0) {
+            EXPECT_EQ(differing, 0u) << "from the beginning, the very render";
+        }
         stopSong(song.get());
     }
     freeSong(std::move(song));
