@@ -31,11 +31,6 @@ struct PixelFormat {
 bool createWindow(const char* title, int width, int height, bool fullscreen, std::string& error);
 // A fixed-function (compatibility) GL context for the window, made current.
 bool createGLContext(const PixelFormat& format, std::string& error);
-// A new GL context for the window (or the hidden surface), made current in
-// place of the one it has, which is deleted with every texture and buffer
-// made in it: drawing starts again from the state of a fresh context, as in
-// a new process. On failure the old context stays current. Desktop only.
-bool renewGLContext(std::string& error);
 void showWindow();  // shown, raised and focused
 void showCursor(bool visible);
 void destroyGLContext();

@@ -22,8 +22,6 @@ int quitCode = 0;
 
 // The framebuffer object of a hidden context; 0 for the intro's window.
 uint32_t hiddenFramebuffer = 0;
-int hiddenWidth = 0;
-int hiddenHeight = 0;
 
 // Windows virtual-key codes for the keys SDL reports; 0 for keys that have
 // none of interest.
@@ -42,7 +40,6 @@ uintptr_t virtualKey(SDL_Keycode key) {
         case SDLK_RIGHT: return 0x27;
         case SDLK_DOWN: return 0x28;
         case SDLK_HOME: return 0x24;
-        case SDLK_END: return 0x23;
         case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
         case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
         default: return 0;
@@ -170,27 +167,6 @@ bool createGLContext(const PixelFormat& format, std::string& error) {
     return true;
 }
 
-bool renewGLContext(std::string& error) {
-    if (!window || !context) {
-        error = "cannot renew the GL context: there is none";
-        return false;
-    }
-    SDL_GLContext fresh = SDL_GL_CreateContext(window);
-    if (!fresh) {
-        error = std::string("cannot create a new GL context: ") + SDL_GetError();
-        SDL_GL_MakeCurrent(window, context);
-        return false;
-    }
-    SDL_GL_MakeCurrent(window, fresh);
-    SDL_GL_DeleteContext(context);
-    context = fresh;
-    if (hiddenFramebuffer != 0) {
-        hiddenFramebuffer = bindOffscreenFramebuffer(hiddenWidth, hiddenHeight, error);
-        return hiddenFramebuffer != 0;
-    }
-    return true;
-}
-
 void showWindow() {
     if (!window) return;
     SDL_ShowWindow(window);
@@ -232,8 +208,6 @@ bool createHiddenGLContext(int width, int height, std::string& error) {
     }
     if (!createGLContext(PixelFormat{}, error)) return false;
     hiddenFramebuffer = bindOffscreenFramebuffer(width, height, error);
-    hiddenWidth = width;
-    hiddenHeight = height;
     return hiddenFramebuffer != 0;
 }
 

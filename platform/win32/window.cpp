@@ -23,8 +23,6 @@ HGLRC renderingContext = nullptr;
 bool classRegistered = false;
 // The framebuffer object of a hidden context; 0 for the intro's window.
 uint32_t hiddenFramebuffer = 0;
-int hiddenWidth = 0;
-int hiddenHeight = 0;
 
 // What the window procedure saw, in order, for peekMessage to hand on.
 // Messages sent to the window (activation during ShowWindow, for one) reach
@@ -144,27 +142,6 @@ bool createGLContext(const PixelFormat& format, std::string& error) {
     return true;
 }
 
-bool renewGLContext(std::string& error) {
-    if (!deviceContext || !renderingContext) {
-        error = "cannot renew the GL context: there is none";
-        return false;
-    }
-    HGLRC fresh = wglCreateContext(deviceContext);
-    if (!fresh || !wglMakeCurrent(deviceContext, fresh)) {
-        error = lastError("cannot create a new GL context");
-        if (fresh) wglDeleteContext(fresh);
-        wglMakeCurrent(deviceContext, renderingContext);
-        return false;
-    }
-    wglDeleteContext(renderingContext);
-    renderingContext = fresh;
-    if (hiddenFramebuffer != 0) {
-        hiddenFramebuffer = bindOffscreenFramebuffer(hiddenWidth, hiddenHeight, error);
-        return hiddenFramebuffer != 0;
-    }
-    return true;
-}
-
 void showWindow() {
     if (!window) return;
     ShowWindow(window, SW_SHOW);
@@ -205,8 +182,6 @@ bool createHiddenGLContext(int width, int height, std::string& error) {
     if (!window) return false;
     if (!createGLContext(PixelFormat{}, error)) return false;
     hiddenFramebuffer = bindOffscreenFramebuffer(width, height, error);
-    hiddenWidth = width;
-    hiddenHeight = height;
     return hiddenFramebuffer != 0;
 }
 

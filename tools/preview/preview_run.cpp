@@ -16,12 +16,6 @@
 namespace {
 
 constexpr const char* kDash = " \xe2\x80\x94 ";  // an em dash, in UTF-8
-// Files are looked at every 25 ms: a save shows within a tenth of a second
-// with a build of some 20 ms and a frame or two.
-constexpr double kWatchSeconds = 0.025;
-// Frames at most 100 per second: no faster than a screen shows them, and
-// the rest of the machine keeps a core.
-constexpr double kFrameSeconds = 0.010;
 
 struct Errors {
     std::string scene;
@@ -106,7 +100,7 @@ int runPreview(const PreviewOptions& options) {
                 }
                 if (quit || escapeRequested()) break;
                 if (frameStart >= nextLook) {
-                    nextLook = frameStart + kWatchSeconds;
+                    nextLook = frameStart + kPreviewLookSeconds;
                     report(scene.reloadIfChanged(), scene.name(), errors.scene);
                     report(music.reloadIfChanged(clock.playing(), clock.position()), options.songPath, errors.song);
                 }
@@ -122,7 +116,7 @@ int runPreview(const PreviewOptions& options) {
                 }
                 renderTimelineFrame(scene.timeline(), float(clock.position()));
                 platform::swapBuffers();
-                const double left = kFrameSeconds - (timer.elapsed() - frameStart);
+                const double left = kPreviewFrameSeconds - (timer.elapsed() - frameStart);
                 if (left > 0) platform::sleepMilliseconds(int32_t(left * 1000));
             }
         }

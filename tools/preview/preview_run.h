@@ -10,6 +10,13 @@ struct PreviewOptions {
     double startSeconds = 0;
 };
 
+// Files are looked at every 25 ms: a save shows within a tenth of a second
+// with a build of some 20 ms and a frame or two.
+inline constexpr double kPreviewLookSeconds = 0.025;
+// Frames at most 100 per second: no faster than a screen shows them, and the
+// rest of the machine keeps a core.
+inline constexpr double kPreviewFrameSeconds = 0.010;
+
 // Runs until Esc or the window's close button; the exit status: 0, or 1 when
 // the window, the scene or the song cannot be had at the start (said on
 // stderr).

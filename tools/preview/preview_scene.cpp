@@ -4,9 +4,22 @@
 
 #include "app/scene_file_load.h"
 #include "data/data.h"
-#include "platform/platform.h"
 #include "texgen/noise.h"
 #include "tools/vorn/quiet_stdout.h"
+
+namespace {
+
+// Every texture and buffer the scene's build made.
+void releaseGL(const Scene& built, GLRenderer& renderer) {
+    for (const auto& texture : built.textures) renderer.deleteTexture(texture->textureHandle);
+    for (const auto& object : built.objects) {
+        for (int32_t buffer : {object->positionBuffer, object->normalBuffer, object->texCoordBuffer0,
+                               object->texCoordBuffer1, object->indexBuffer})
+            renderer.deleteBuffer(buffer);
+    }
+}
+
+}  // namespace
 
 PreviewScene::PreviewScene(std::string path) : path_(std::move(path)) {
     if (path_.empty()) {
@@ -34,8 +47,12 @@ bool PreviewScene::load(std::string& error) {
     } else if (!loadSceneFile(path_, file, error)) {
         return false;
     }
-    // The first scene is built in the context the window came with.
-    if (renderer_ && !platform::renewGLContext(error)) return false;
+    if (renderer_) {
+        releaseGL(*scene_, *renderer_);
+        GLRenderer::returnToStartState();
+    } else {
+        GLRenderer::keepStartState();
+    }
     auto renderer = std::make_unique<GLRenderer>(false);
     setRenderer(renderer.get());
     // The noise draws from the process's one random sequence: from its start
@@ -43,7 +60,6 @@ bool PreviewScene::load(std::string& error) {
     restartNoise();
     file.scene->build();
     setScene(file.scene.get());
-    // The old scene's GL names died with its context; its records go now.
     scene_ = std::move(file.scene);
     renderer_ = std::move(renderer);
     timeline_ = std::move(file.timeline);

@@ -11,10 +11,10 @@
 
 // The scene a preview shows, built in the current GL context and published
 // with setScene. From a file it is watched: a saved file is read, loaded and
-// built again, each build in a fresh GL context of the same window, so that
-// the old scene's textures and buffers go with the old context and the new
-// scene draws from the state it would have in a process of its own. A file
-// that does not read, compile or load leaves the last good scene showing.
+// built again; the old scene's textures and buffers are given back and the
+// context returns to the state it had when new, so that the new scene draws
+// as it would in a process of its own. A file that does not read, compile or
+// load leaves the last good scene showing.
 class PreviewScene {
 public:
     // An empty path takes the scene held in the program, along the intro's
