@@ -12,7 +12,8 @@ constexpr double kShiftStepSeconds = 5.0;
 bool PreviewClock::advance(double now, double end) {
     if (playing_) position_ += now - last_;
     last_ = now;
-    if (!playing_ || position_ < end) return false;
+    // A timeline without length has no end to loop at.
+    if (!playing_ || end <= 0 || position_ < end) return false;
     position_ = 0;
     return true;
 }

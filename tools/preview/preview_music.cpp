@@ -5,7 +5,6 @@
 #include "data/data.h"
 #include "music/output.h"
 #include "music/song_file.h"
-#include "platform/audio_device.h"
 
 namespace {
 
@@ -24,14 +23,10 @@ PreviewMusic::~PreviewMusic() {
 }
 
 bool PreviewMusic::load(std::string& error) {
-    std::unique_ptr<Song> song;
-    if (!path_.empty()) {
-        song = loadSongFile(path_.c_str(), error);
-    } else if (songBytes().empty()) {
-        error = "this build holds no song (data/song.xm is missing)";
-    } else {
-        song = loadSongBytes(songBytes(), "the embedded song", error);
-    }
+    // A build without a song previews in silence.
+    if (path_.empty() && songBytes().empty()) return true;
+    std::unique_ptr<Song> song = path_.empty() ? loadSongBytes(songBytes(), "the embedded song", error)
+                                               : loadSongFile(path_.c_str(), error);
     if (!song) return false;
     // The output thread mixes the song being replaced until it is stopped.
     if (song_) stopSong(song_.get());
@@ -40,8 +35,8 @@ bool PreviewMusic::load(std::string& error) {
     return true;
 }
 
-bool PreviewMusic::openDevice() {
-    setAudioDevice(&platform::systemAudioDevice());
+bool PreviewMusic::openDevice(AudioDevice& device) {
+    setAudioDevice(&device);
     deviceOpen_ = openAudio(kPlayRate);
     if (!deviceOpen_) setAudioDevice(nullptr);
     return deviceOpen_;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "music/audio_device.h"
 #include "music/song.h"
 #include "tools/preview/file_watch.h"
 
@@ -19,11 +20,12 @@ public:
     PreviewMusic(const PreviewMusic&) = delete;
     PreviewMusic& operator=(const PreviewMusic&) = delete;
 
-    // Loads the song; false with the loader's message.
+    // Loads the song (none from a build that holds none); false with the
+    // loader's message.
     bool load(std::string& error);
-    // Opens the audio device; false when there is none (the preview then
-    // runs silent).
-    bool openDevice();
+    // Opens the audio device (the system's, or a test's); false when it
+    // cannot be opened (the preview then runs silent).
+    bool openDevice(AudioDevice& device);
 
     // Plays from `seconds` into the song when `playing`, else stops.
     void follow(bool playing, double seconds);

@@ -7,6 +7,7 @@
 #include "app/gl_window.h"
 #include "app/intro.h"
 #include "app/timeline_frame.h"
+#include "platform/audio_device.h"
 #include "platform/platform.h"
 #include "platform/thread.h"
 #include "tools/preview/preview_clock.h"
@@ -74,7 +75,7 @@ int runPreview(const PreviewOptions& options) {
             std::fprintf(stderr, "vorn preview: %s\n", error.c_str());
             status = 1;
         } else {
-            if (!music.openDevice())
+            if (!music.openDevice(platform::systemAudioDevice()))
                 std::fprintf(stderr, "vorn preview: the audio device cannot be opened; the preview runs silent\n");
             Timer timer;
             timer.start();

@@ -67,6 +67,11 @@ TEST(PreviewClock, PlayingPastTheEndStartsAgainFromZero) {
     paused.press(kRightKey, true, kEnd);
     EXPECT_FALSE(paused.advance(5.0, kEnd));
     EXPECT_EQ(paused.position(), 30.0);
+
+    // A timeline without length: nothing to loop at, the moment runs on.
+    PreviewClock endless(0.0, 0.0);
+    EXPECT_FALSE(endless.advance(2.0, 0.0));
+    EXPECT_DOUBLE_EQ(endless.position(), 2.0);
 }
 
 }  // namespace
