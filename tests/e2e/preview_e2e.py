@@ -88,7 +88,7 @@ def frame_of(scene_bytes, t, name):
     return png
 
 
-def same_picture(picture_png, expected_png, pixels=0, level=0):
+def same_picture(picture_png, expected_png, pixels, level):
     """At most `pixels` pixels differ, none by more than `level` (scripts/png-difference)."""
     result = subprocess.run([sys.executable, os.path.join(HERE, "..", "..", "scripts", "png-difference"),
                              picture_png, expected_png, str(pixels), str(level)], capture_output=True, text=True)
@@ -141,24 +141,27 @@ def check_edit():
     key(wid, "shift+Right", "6.0", "paused")
     key(wid, "Left", "5.0", "paused")
 
-    def picture(name):
+    def picture():
+        return x11.picture(wid, 800, 600)
+
+    def as_png(pixels, name):
         path = os.path.join(WORK.name, name + ".png")
-        write_png(path, 800, 600, x11.picture(wid, 800, 600))
+        write_png(path, 800, 600, pixels)
         return path
 
     # Frames are drawn over and over while paused: the one on screen is the
     # moment's, as a process of its own draws it.
-    shown = picture("shown-original")
-    same, how = as_vorn_frame_draws(shown, frame_of(original, 5, "original"))
+    shown = picture()
+    same, how = as_vorn_frame_draws(as_png(shown, "shown-original"), frame_of(original, 5, "original"))
     if not same:
         fail("the window at 5.0 s is not vorn frame's picture of the same scene: " + how)
 
     changed = changed_scene(original)
     save(changed)
     expected = frame_of(changed, 5, "changed")
-    wait_for(lambda: not same_picture(picture("shown-now"), shown)[0], 20, "the saved scene on screen")
-    reloaded = picture("shown-changed")
-    same, how = as_vorn_frame_draws(reloaded, expected)
+    wait_for(lambda: picture() != shown, 20, "the saved scene on screen")
+    reloaded = picture()
+    same, how = as_vorn_frame_draws(as_png(reloaded, "shown-changed"), expected)
     if not same:
         fail("the reloaded scene at 5.0 s is not vorn frame's picture of it: " + how)
     if not re.search(title_pattern(r"5\.0", "paused") + "$", utf8_title_of(wid)):
@@ -166,9 +169,8 @@ def check_edit():
 
     save(broken_scene(original))
     wait_title(wid, title_pattern(r"5\.0", "paused") + re.escape(DASH + BROKEN_ERROR), "the error in the title")
-    same, how = same_picture(picture("shown-broken"), reloaded)
-    if not same:
-        fail("a broken scene did not leave the last good frame on screen: " + how)
+    if picture() != reloaded:
+        fail("a broken scene did not leave the last good frame on screen")
 
     press("space")
     wait_title(wid, title_pattern(r"(5\.[1-9]|[6-9]\.\d)", "playing"), "playing on from 5.0 s")

@@ -18,12 +18,6 @@ namespace {
 
 constexpr const char* kDash = " \xe2\x80\x94 ";  // an em dash, in UTF-8
 
-struct Errors {
-    std::string scene;
-    std::string song;
-    const std::string& shown() const { return scene.empty() ? song : scene; }
-};
-
 // A reload's outcome on the console: the whole message of a failure (a
 // source's caret lines included), one line for a success.
 void report(const std::optional<std::string>& outcome, const std::string& name, std::string& error) {
@@ -60,6 +54,81 @@ std::string previewTitle(const std::string& name, double seconds, bool playing, 
     return title;
 }
 
+namespace {
+
+// One run of the window: keys, looks at the files, frames, until Esc or the
+// close button.
+class PreviewLoop {
+public:
+    PreviewLoop(PreviewScene& scene, PreviewMusic& music, const std::string& songName, double start)
+        : scene_(scene), music_(music), songName_(songName), clock_(start, 0.0) {
+        timer_.start();  // its 0 is the clock's
+        music_.follow(clock_.playing(), clock_.position());
+    }
+
+    void run() {
+        for (;;) {
+            const double frameStart = timer_.elapsed();
+            if (!takeMessages()) return;
+            if (frameStart >= nextLook_) {
+                nextLook_ = frameStart + kPreviewLookSeconds;
+                report(scene_.reloadIfChanged(), scene_.name(), sceneError_);
+                report(music_.reloadIfChanged(clock_.playing(), clock_.position()), songName_, songError_);
+            }
+            if (clock_.advance(timer_.elapsed(), scene_.timeline().end)) music_.follow(true, 0);
+            if (!glWindow.active) {
+                platform::sleepMilliseconds(10);
+                continue;
+            }
+            drawFrame();
+            const double left = kPreviewFrameSeconds - (timer_.elapsed() - frameStart);
+            if (left > 0) platform::sleepMilliseconds(int32_t(left * 1000));
+        }
+    }
+
+private:
+    // False once the run is to end.
+    bool takeMessages() {
+        platform::Message message;
+        while (platform::peekMessage(message)) {
+            if (message.type == platform::MessageType::Quit) return false;
+            if (message.type == platform::MessageType::KeyDown) press(uint8_t(message.wParam & 0xFF));
+            windowProc(message);
+        }
+        return !escapeRequested();
+    }
+
+    void press(uint8_t key) {
+        // A held Space repeats its key-down: it pauses or plays once.
+        if (key == kSpaceKey && glWindow.keyDown[key]) return;
+        if (clock_.press(key, glWindow.keyDown[kShiftKey] != 0, scene_.timeline().end))
+            music_.follow(clock_.playing(), clock_.position());
+    }
+
+    void drawFrame() {
+        const std::string& error = sceneError_.empty() ? songError_ : sceneError_;
+        const std::string shown = previewTitle(scene_.name(), clock_.position(), clock_.playing(), error);
+        if (shown != title_) {
+            title_ = shown;
+            platform::setWindowTitle(title_.c_str());
+        }
+        renderTimelineFrame(scene_.timeline(), float(clock_.position()));
+        platform::swapBuffers();
+    }
+
+    PreviewScene& scene_;
+    PreviewMusic& music_;
+    const std::string& songName_;
+    Timer timer_;
+    PreviewClock clock_;
+    double nextLook_ = 0;
+    std::string sceneError_;
+    std::string songError_;
+    std::string title_;
+};
+
+}  // namespace
+
 int runPreview(const PreviewOptions& options) {
     std::string error;
     if (!openWindow(error)) {
@@ -77,49 +146,7 @@ int runPreview(const PreviewOptions& options) {
         } else {
             if (!music.openDevice(platform::systemAudioDevice()))
                 std::fprintf(stderr, "vorn preview: the audio device cannot be opened; the preview runs silent\n");
-            Timer timer;
-            timer.start();
-            PreviewClock clock(options.startSeconds, timer.elapsed());
-            music.follow(clock.playing(), clock.position());
-            Errors errors;
-            std::string title;
-            double nextLook = 0;
-            for (bool quit = false; !quit;) {
-                const double frameStart = timer.elapsed();
-                platform::Message message;
-                while (!quit && platform::peekMessage(message)) {
-                    quit = message.type == platform::MessageType::Quit;
-                    if (message.type == platform::MessageType::KeyDown) {
-                        const auto key = uint8_t(message.wParam & 0xFF);
-                        // A held Space repeats its key-down: it pauses or plays once.
-                        const bool repeat = glWindow.keyDown[key] != 0;
-                        if (!(repeat && key == kSpaceKey) &&
-                            clock.press(key, glWindow.keyDown[kShiftKey] != 0, scene.timeline().end))
-                            music.follow(clock.playing(), clock.position());
-                    }
-                    windowProc(message);
-                }
-                if (quit || escapeRequested()) break;
-                if (frameStart >= nextLook) {
-                    nextLook = frameStart + kPreviewLookSeconds;
-                    report(scene.reloadIfChanged(), scene.name(), errors.scene);
-                    report(music.reloadIfChanged(clock.playing(), clock.position()), options.songPath, errors.song);
-                }
-                if (clock.advance(timer.elapsed(), scene.timeline().end)) music.follow(true, 0);
-                if (!glWindow.active) {
-                    platform::sleepMilliseconds(10);
-                    continue;
-                }
-                const std::string shown = previewTitle(scene.name(), clock.position(), clock.playing(), errors.shown());
-                if (shown != title) {
-                    title = shown;
-                    platform::setWindowTitle(title.c_str());
-                }
-                renderTimelineFrame(scene.timeline(), float(clock.position()));
-                platform::swapBuffers();
-                const double left = kPreviewFrameSeconds - (timer.elapsed() - frameStart);
-                if (left > 0) platform::sleepMilliseconds(int32_t(left * 1000));
-            }
+            PreviewLoop(scene, music, options.songPath, options.startSeconds).run();
         }
     }
     closeWindow();
