@@ -1,5 +1,6 @@
 #include "tools/preview/preview_music.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/data.h"
@@ -28,9 +29,7 @@ bool PreviewMusic::load(std::string& error) {
     std::unique_ptr<Song> song = path_.empty() ? loadSongBytes(songBytes(), "the embedded song", error)
                                                : loadSongFile(path_.c_str(), error);
     if (!song) return false;
-    // The output thread mixes the song being replaced until it is stopped.
-    if (song_) stopSong(song_.get());
-    freeSong(std::move(song_));
+    freeSong(std::move(song_));  // stopped first if it plays
     song_ = std::move(song);
     return true;
 }
