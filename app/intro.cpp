@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kViewportWidth = 800;
-constexpr int kViewportHeight = 600;
-
 struct Camera {
     Vec3 eye, centre, up;
 };
@@ -23,6 +20,8 @@ const Camera kShotCameras[2] = {
 };
 
 }  // namespace
+
+void clearWithoutView() { directgl::clearColourAndDepth(0.3f, 0.0f, 0.3f, 1.0f); }
 
 Shot shotAt(float t) {
     if (double(t) < kCutSeconds) return {0, float(double(t) * double(kSceneClockRate))};
@@ -45,7 +44,7 @@ void Intro::render(float t) {
     directgl::viewport(0, 0, kViewportWidth, kViewportHeight);
     Shot shot = shotAt(t);
     if (shot.view >= scene->views.count()) {
-        directgl::clearColourAndDepth(0.3f, 0.0f, 0.3f, 1.0f);
+        clearWithoutView();
         return;
     }
     View& view = *scene->views[shot.view];

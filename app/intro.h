@@ -15,6 +15,13 @@ public:
     std::unique_ptr<Scene> scene;
 };
 
+constexpr int kViewportWidth = 800;
+constexpr int kViewportHeight = 600;
+
+// What a frame shows when its shot names a view the scene lacks: the clear
+// colour of every view, and nothing on it.
+void clearWithoutView();
+
 constexpr double kCutSeconds = 15.0;
 constexpr float kSceneClockRate = 0.05f;  // scene time runs at 1/20 of real time
 

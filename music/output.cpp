@@ -21,6 +21,24 @@ platform::Thread outputThreadHandle;
 // Order position (high 16 bits) and row of the song as each block was mixed.
 std::atomic<uint32_t> blockSongPosition[kRingBlockCount];
 
+// Runs the song's ticks at their frames and mixes `frames` frames of its
+// voices into `block`, which holds zeros.
+void mixSongFrames(Song& song, float* block, int32_t frames) {
+    int32_t done = 0;
+    int32_t left = song.samplesLeftInTick;
+    while (done < frames) {
+        if (left <= 0) {
+            if (song.tickHandler != nullptr) song.tickHandler(song);
+            left = song.samplesPerTick;  // read after the tick: a tempo change counts at once
+        }
+        const int32_t n = std::min(left, frames - done);
+        mixVoices(block + size_t(done) * 2, n);
+        done += n;
+        left -= n;
+    }
+    song.samplesLeftInTick = left;
+}
+
 void outputThread(void*) {
     outputFlags.threadFinished = false;
     device->raiseCurrentThreadPriority();
@@ -78,7 +96,7 @@ void resetPlayback(Song& song) {
     resetChannels(song);
 }
 
-bool prepareSong(Song* song) {
+bool prepareSong(Song* song, int64_t startFrame) {
     if (song == nullptr || output.blockFrames <= 0) return false;
     stopSong(song);
     // Voices of a song played before may still hold its samples, freed or not.
@@ -87,6 +105,15 @@ bool prepareSong(Song* song) {
     output.song = song;
     output.buffer.assign(size_t(output.ringFrames) * 2, 0);
     mixBuffer.assign(size_t(output.ringFrames) * 2, 0.0f);
+    // What comes before the start is mixed and dropped: effects and voices
+    // are then where playing from the beginning would have left them.
+    for (int64_t left = startFrame; left > 0;) {
+        const auto n = int32_t(std::min<int64_t>(left, output.blockFrames));
+        std::fill_n(mixBuffer.data(), size_t(n) * 2, 0.0f);
+        mixSongFrames(*song, mixBuffer.data(), n);
+        left -= n;
+    }
+    std::fill(mixBuffer.begin(), mixBuffer.end(), 0.0f);
     output.writeBlock = 0;
     do {
         mixBlock();
@@ -94,8 +121,10 @@ bool prepareSong(Song* song) {
     return true;
 }
 
-bool playSong(Song* song) {
-    if (!prepareSong(song)) return false;
+bool playSong(Song* song) { return playSongFrom(song, 0); }
+
+bool playSongFrom(Song* song, int64_t startFrame) {
+    if (!prepareSong(song, startFrame)) return false;
     if (device != nullptr && deviceOpen) {
         device->start(output.buffer.data(), uint32_t(output.ringFrames) * kBytesPerFrame);
         devicePlaying = true;
@@ -138,19 +167,7 @@ void mixBlock() {
                                         std::memory_order_relaxed);
     float* block = mixBuffer.data() + size_t(output.writeBlock) * output.blockFrames * 2;
     std::fill(block, block + size_t(output.blockFrames) * 2, 0.0f);
-    int32_t done = 0;
-    int32_t left = song->samplesLeftInTick;
-    while (done < output.blockFrames) {
-        if (left <= 0) {
-            if (song->tickHandler != nullptr) song->tickHandler(*song);
-            left = song->samplesPerTick;  // read after the tick: a tempo change counts at once
-        }
-        const int32_t n = std::min(left, output.blockFrames - done);
-        mixVoices(block + size_t(done) * 2, n);
-        done += n;
-        left -= n;
-    }
-    song->samplesLeftInTick = left;
+    mixSongFrames(*song, block, output.blockFrames);
     convertToPcm16(output.buffer.data() + size_t(output.writeBlock) * output.blockFrames * 2, block, output.blockFrames);
     output.writeBlock = (output.writeBlock + 1) % (output.ringFrames / output.blockFrames);
 }

@@ -52,12 +52,16 @@ void closeAudio();
 // Resets the song's playback, mixes the whole ring from the start of the
 // song, starts the device and the output thread. False when given none.
 bool playSong(Song* song);
+// As playSong, with the song started `startFrame` frames in (at the output's
+// rate), as if it had played from its beginning.
+bool playSongFrom(Song* song, int64_t startFrame);
 // The song's playback fields, BPM and channels as at the start of playing:
 // the next songTick reads row 0 of order position 0.
 void resetPlayback(Song& song);
-// Everything playSong does up to and including the prefill, without device
-// or thread: the ring holds the song's first ringFrames frames afterwards.
-bool prepareSong(Song* song);
+// Everything playSongFrom does up to and including the prefill, without
+// device or thread: the ring holds the song's ringFrames frames from
+// `startFrame` on afterwards.
+bool prepareSong(Song* song, int64_t startFrame = 0);
 // Ends the output thread and the device's playback. False when given none.
 bool stopSong(Song* song);
 // Stops the song if it is playing and releases it; false when given none.

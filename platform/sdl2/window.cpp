@@ -39,6 +39,7 @@ uintptr_t virtualKey(SDL_Keycode key) {
         case SDLK_UP: return 0x26;
         case SDLK_RIGHT: return 0x27;
         case SDLK_DOWN: return 0x28;
+        case SDLK_HOME: return 0x24;
         case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
         case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
         default: return 0;

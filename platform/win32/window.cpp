@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/offscreen_framebuffer.h"
 #include "platform/platform.h"
@@ -209,7 +210,20 @@ bool peekMessage(Message& message) {
 void postQuitMessage(int exitCode) { PostQuitMessage(exitCode); }
 
 void setWindowTitle(const char* title) {
-    if (window) SetWindowTextA(window, title);
+    if (!window) return;
+    // The intro's titles are ASCII and take the call it made; others (the
+    // preview's em dashes) are UTF-8, which the ANSI call would garble.
+    bool ascii = true;
+    for (const char* c = title; *c; ++c) ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+    if (ascii) {
+        SetWindowTextA(window, title);
+        return;
+    }
+    const int length = MultiByteToWideChar(CP_UTF8, 0, title, -1, nullptr, 0);
+    if (length <= 0) return;
+    std::wstring wide(size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, title, -1, wide.data(), length);
+    SetWindowTextW(window, wide.c_str());
 }
 
 void swapBuffers() {

@@ -163,6 +163,22 @@ uint32_t GLRenderer::createTexture(int32_t width, int32_t height, const void* pi
     return name;
 }
 
+void GLRenderer::keepStartState() {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+}
+
+void GLRenderer::returnToStartState() {
+    glPopClientAttrib();
+    glPopAttrib();
+    keepStartState();
+}
+
+void GLRenderer::deleteTexture(uint32_t name) {
+    const GLuint texture = name;
+    glDeleteTextures(1, &texture);
+}
+
 void GLRenderer::bindTexture(uint32_t name) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, name);

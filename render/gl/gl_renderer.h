@@ -28,6 +28,17 @@ public:
     explicit GLRenderer(bool forceClientMemory);
 
     BufferMode mode() const { return bufferMode; }
+
+    // For a scene built again in the same context (a preview's reload): the
+    // context's state as it is now, new, kept on its attribute stacks before
+    // the first renderer is made; and back to it, kept again, before the
+    // next one is. A scene then draws as in a process of its own.
+    static void keepStartState();
+    static void returnToStartState();
+    // Gives back what createTexture and createBuffer made; handles of client
+    // memory go with the renderer.
+    void deleteTexture(uint32_t name);
+    void deleteBuffer(int32_t handle);
     void setDrawElements(DrawElementsFunction function) { drawElements = function; }
 
     int32_t createBuffer(int32_t kind, const void* data, int32_t sizeBytes, int32_t usage) override;

@@ -36,6 +36,12 @@ int32_t GLRenderer::createBuffer(int32_t kind, const void* data, int32_t sizeByt
     return handle;
 }
 
+void GLRenderer::deleteBuffer(int32_t handle) {
+    if (bufferMode != kBufferObjects || handle == 0) return;
+    const GLuint name = GLuint(handle);
+    entryPoints.deleteBuffers(1, &name);
+}
+
 void GLRenderer::bindBuffer(int32_t kind, int32_t handle) {
     if (bufferMode == kBufferObjects) {
         entryPoints.bindBuffer(enumerant(kBufferTargets, kind), GLuint(handle));

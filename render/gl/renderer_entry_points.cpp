@@ -23,5 +23,6 @@ RendererEntryPoints resolveRendererEntryPoints(ProcLookup lookup) {
         resolve(ext::glGenBuffersARB, "glGenBuffersARB", "glGenBuffers", lookup),
         resolve(ext::glBindBufferARB, "glBindBufferARB", "glBindBuffer", lookup),
         resolve(ext::glBufferDataARB, "glBufferDataARB", "glBufferData", lookup),
+        resolve(ext::glDeleteBuffersARB, "glDeleteBuffersARB", "glDeleteBuffers", lookup),
     };
 }

@@ -32,6 +32,7 @@ struct RendererEntryPoints {
     EntryPoint<PFNGLGENBUFFERSARBPROC> genBuffers;
     EntryPoint<PFNGLBINDBUFFERARBPROC> bindBuffer;
     EntryPoint<PFNGLBUFFERDATAARBPROC> bufferData;
+    EntryPoint<PFNGLDELETEBUFFERSARBPROC> deleteBuffers;
 };
 
 // Takes each pointer loadExtensions obtained; where it left one null (it stops

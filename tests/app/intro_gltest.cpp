@@ -9,6 +9,7 @@
 
 #include "app/gl_window.h"
 #include "app/intro.h"
+#include "app/timeline_frame.h"
 #include "platform/platform.h"
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
@@ -169,6 +170,38 @@ TEST(IntroFrames, SceneClocksDriveTheAnimatedObjects) {
     intro->render(10.0f);
     EXPECT_FLOAT_EQ(intro->scene->objects[0]->rotation.x,
                     float(20.0 * std::sin(2.0 * double(float(10.0 * double(0.05f))))));
+}
+
+// Any scene drawn along the intro's own timeline is the intro: the same
+// views, cameras and scene clocks, to the byte.
+TEST(TimelineFrames, TheIntrosTimelineDrawsTheIntrosFrames) {
+    Intro* intro = introFor(Surface::Hidden, false);
+    ASSERT_NE(intro, nullptr);
+    const Timeline timeline = introTimeline();
+    for (float t : {1.0f, 15.5f, 27.0f}) {
+        const RgbaImage expected = frameAt(*intro, t);
+        renderTimelineFrame(timeline, t);
+        EXPECT_TRUE(capture().pixels == expected.pixels) << "t = " << t;
+    }
+}
+
+// A timeline written for another scene may name views this one lacks: those
+// shots show the clear colour, as the intro does with too few views.
+TEST(TimelineFrames, AShotOfAMissingViewShowsTheClearColour) {
+    ASSERT_NE(introFor(Surface::Hidden, false), nullptr);
+    View empty;
+    drawView(empty, 0.0f);
+    const RgbaImage cleared = capture();
+    Timeline timeline;
+    timeline.shots = {{0.0f, 1}, {2.0f, 7}, {4.0f, -1}};
+    for (float t : {3.0f, 5.0f}) {
+        renderTimelineFrame(timeline, t);
+        EXPECT_TRUE(capture().pixels == cleared.pixels) << "t = " << t;
+    }
+    renderTimelineFrame(timeline, 1.0f);
+    EXPECT_FALSE(capture().pixels == cleared.pixels) << "view 1 drew nothing";
+    renderTimelineFrame(Timeline{}, 1.0f);
+    EXPECT_TRUE(capture().pixels == cleared.pixels) << "a timeline without shots";
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "data/data.h"
 #include "fake_audio_device.h"
 #include "music/memory_file.h"
 #include "music/mixer.h"
 #include "music/output.h"
 #include "music/sequencer.h"
+#include "music/song_file.h"
+#include "music/song_render.h"
 #include "player_fixture.h"
 
 namespace {
@@ -227,6 +230,39 @@ TEST_F(OutputDevice, PrefillMixesTheWholeRingFromTheStartOfTheSong) {
     EXPECT_EQ(song->orderPosition, 0);
     EXPECT_EQ(song->row, 16) << "the prefill ran the 101 ticks of 2 seconds, 6 to a row";
     stopSong(song.get());
+    freeSong(std::move(song));
+}
+
+// A song started part-way (a preview's seek) plays what the song from its
+// beginning plays there: tempo, effects and voices carry over from the
+// skipped part. Starts inside a block and inside a tick. The ring's blocks
+// then begin at other frames than the render's, and the mixer's float sums,
+// split there, may round a last bit the other way in a few samples.
+TEST(OutputStart, StartingPartWayRingsWhatTheRenderFromTheBeginningHasThere) {
+    if (songBytes().empty()) GTEST_SKIP() << "no embedded song";
+    std::string error;
+    std::unique_ptr<Song> song = loadSongBytes(songBytes(), "the embedded song", error);
+    ASSERT_TRUE(song) << error;
+    configureOutput(44100);
+    const int64_t starts[] = {0, 1, 883, 44100 * 7 + 123, 44100 * 21 + 5};
+    const std::vector<int16_t> whole = renderSong(*song, 44100, 44100 * 21 + 5 + output.ringFrames);
+    for (int64_t start : starts) {
+        ASSERT_TRUE(prepareSong(song.get(), start));
+        ASSERT_EQ(output.buffer.size(), size_t(output.ringFrames) * 2);
+        int worst = 0;
+        size_t differing = 0;
+        for (size_t i = 0; i < output.buffer.size(); ++i) {
+            const int difference = std::abs(int(output.buffer[i]) - int(whole[size_t(start) * 2 + i]));
+            worst = std::max(worst, difference);
+            differing += difference != 0;
+        }
+        EXPECT_LE(worst, 1) << "from frame " << start;
+        EXPECT_LE(differing, 16u) << "from frame " << start;
+        if (start == 0) {
+            EXPECT_EQ(differing, 0u) << "from the beginning, the very render";
+        }
+        stopSong(song.get());
+    }
     freeSong(std::move(song));
 }
 

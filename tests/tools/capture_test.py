@@ -160,7 +160,15 @@ def case_odd_rate():
 
 def case_errors():
     unwritable = os.path.join(WORK, "no-such-folder", "x.mp4")
+    empty = os.path.join(WORK, "empty.bin")
+    open(empty, "wb").close()
+    cut = os.path.join(WORK, "cut.bin")
+    with open(cut, "wb") as f:
+        f.write(open(os.path.join(os.path.dirname(__file__), "..", "..", "data", "scene.bin"), "rb").read()[:300])
     cases = [
+        (["x.mp4", "--scene", "missing.bin"], 1, "missing.bin", "x.mp4"),
+        (["x.mp4", "--scene", empty], 1, "the file is empty", "x.mp4"),
+        (["x.mp4", "--scene", cut], 1, "the scene data is malformed", "x.mp4"),
         ([unwritable], 1, "cannot create", unwritable),
         (["x.avix"], 1, "cannot tell a video container", "x.avix"),
         (["x.wav"], 1, "cannot hold H.264", "x.wav"),

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "app/intro.h"
+#include "app/scene_file_load.h"
+#include "app/timeline_frame.h"
 #include "data/data.h"
 #include "music/output.h"
 #include "music/song.h"
@@ -39,16 +41,20 @@ constexpr int kExitInterrupted = 130;
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: vorn capture OUT.mp4 [--fps N] [--size WxH] [--seconds S] [--quality Q]\n\n"
+                 "usage: vorn capture OUT.mp4 [--scene FILE] [--fps N] [--size WxH] [--seconds S] [--quality Q]\n\n"
                  "Builds the intro exactly as the program does, renders every frame offscreen\n"
                  "(frame i at i / fps seconds) and encodes it with the song, mixed from its\n"
                  "start by the program's own mixer, into a video file: H.264 and AAC, in an\n"
                  "MP4 (or .mkv, .mov) container. Needs no display and no sound card, and\n"
                  "runs as fast as the machine allows.\n\n"
+                 "  --scene FILE the scene in FILE (bytes or source) instead, along the camera\n"
+                 "               timeline it gives (the intro's when it has none), up to the\n"
+                 "               timeline's end\n"
                  "  --fps N      frames per second, 1 to 240 (default 60)\n"
                  "  --size WxH   video size in even pixels (default 800x600); the picture is\n"
                  "               scaled to fit, with black bars where the shape differs\n"
-                 "  --seconds S  capture the first S seconds, up to 30 (default: all 30)\n"
+                 "  --seconds S  capture the first S seconds, up to the end (default: all of\n"
+                 "               it: 30 for the intro)\n"
                  "  --quality Q  x264's constant rate factor, 0 (lossless) to 51; lower is\n"
                  "               better and larger (default 20)\n\n"
                  "Ctrl-C stops the capture and removes the unfinished file.\n");
@@ -130,7 +136,8 @@ int captureIntro(int argc, char** argv) {
     const char* outPath = nullptr;
     VideoSettings settings;
     settings.soundRate = kSoundRate;
-    double seconds = kIntroSeconds;
+    const char* secondsText = nullptr;
+    const char* scenePath = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
@@ -152,13 +159,9 @@ int captureIntro(int argc, char** argv) {
                 return 2;
             }
         } else if (!std::strcmp(arg, "--seconds") && hasValue) {
-            char* end = nullptr;
-            seconds = std::strtod(argv[++i], &end);
-            if (end == argv[i] || *end != '\0' || !(seconds > 0) || seconds > kIntroSeconds) {
-                std::fprintf(stderr, "vorn capture: --seconds wants a number above 0 and up to 30, not '%s'\n",
-                             argv[i]);
-                return 2;
-            }
+            secondsText = argv[++i];  // checked against the end once the scene is known
+        } else if (!std::strcmp(arg, "--scene") && hasValue) {
+            scenePath = argv[++i];
         } else if (!std::strcmp(arg, "--quality") && hasValue) {
             if (!parseWhole(argv[++i], 0, 51, settings.quality)) {
                 std::fprintf(stderr, "vorn capture: --quality wants a whole number from 0 to 51, not '%s'\n",
@@ -178,9 +181,34 @@ int captureIntro(int argc, char** argv) {
         usage(stderr);
         return 2;
     }
-    const int frames = std::max(1, int(std::lround(seconds * settings.fps)));
 
     std::string error;
+    LoadedSceneFile file;
+    if (scenePath) {
+        QuietStdout quiet(true);
+        if (!loadSceneFile(scenePath, file, error)) {
+            std::fprintf(stderr, "vorn capture: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    const double endSeconds = file.scene ? double(file.timeline.end) : kIntroSeconds;
+    if (!(endSeconds > 0) || !std::isfinite(endSeconds)) {
+        std::fprintf(stderr, "vorn capture: %s: its timeline ends at %g s: there is nothing to capture\n",
+                     scenePath, endSeconds);
+        return 1;
+    }
+    double seconds = endSeconds;
+    if (secondsText) {
+        char* end = nullptr;
+        seconds = std::strtod(secondsText, &end);
+        if (end == secondsText || *end != '\0' || !(seconds > 0) || seconds > endSeconds) {
+            std::fprintf(stderr, "vorn capture: --seconds wants a number above 0 and up to %g, not '%s'\n",
+                         endSeconds, secondsText);
+            return 2;
+        }
+    }
+    const int frames = std::max(1, int(std::lround(seconds * settings.fps)));
+
     std::unique_ptr<Song> song =
         songBytes().empty() ? nullptr : loadSongBytes(songBytes(), "the embedded song", error);
     if (!song) {
@@ -207,7 +235,12 @@ int captureIntro(int argc, char** argv) {
         }
         glRenderer = std::make_unique<GLRenderer>(false);
         setRenderer(glRenderer.get());
-        intro = std::make_unique<Intro>();
+        if (file.scene) {
+            file.scene->build();
+            setScene(file.scene.get());
+        } else {
+            intro = std::make_unique<Intro>();
+        }
     }
 
     Progress progress(frames);
@@ -222,7 +255,11 @@ int captureIntro(int argc, char** argv) {
         int64_t soundDone = 0;
         for (int i = 0; i < frames && ok && !interrupted; ++i) {
             Clock::time_point step = Clock::now();
-            intro->render(float(double(i) / settings.fps));
+            const auto t = float(double(i) / settings.fps);
+            if (intro)
+                intro->render(t);
+            else
+                renderTimelineFrame(file.timeline, t);
             directgl::finish();
             timing.render += since(step);
             step = Clock::now();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/intro.h"
+#include "app/scene_file_load.h"
+#include "app/timeline_frame.h"
 #include "platform/platform.h"
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
@@ -20,11 +22,13 @@ constexpr int kHeight = 600;
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: vorn frame T OUT.png [--client-memory] [--log]\n\n"
+                 "usage: vorn frame T OUT.png [--scene FILE] [--client-memory] [--log]\n\n"
                  "Builds the intro exactly as the program does and renders its frame at T\n"
                  "seconds (0 to 30; the cut to the second shot is at 15) into an 800 x 600\n"
                  "PNG, without showing a window. Works without a display through the\n"
                  "offscreen video driver.\n\n"
+                 "  --scene FILE     the scene in FILE (bytes or source) instead, along the\n"
+                 "                   camera timeline it gives (the intro's when it has none)\n"
                  "  --client-memory  draw from the renderer's own copies of the geometry\n"
                  "                   instead of buffer objects (the picture is the same)\n"
                  "  --log            print the start-up log the intro prints\n");
@@ -37,6 +41,7 @@ int runFrame(int argc, char** argv) {
     const char* outPath = nullptr;
     bool clientMemory = false;
     bool showLog = false;
+    const char* scenePath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             usage(stdout);
@@ -46,6 +51,12 @@ int runFrame(int argc, char** argv) {
             clientMemory = true;
         } else if (!std::strcmp(argv[i], "--log")) {
             showLog = true;
+        } else if (!std::strcmp(argv[i], "--scene")) {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "vorn frame: --scene needs a FILE\n");
+                return 2;
+            }
+            scenePath = argv[++i];
         } else if (!timeText) {
             timeText = argv[i];
         } else if (!outPath) {
@@ -68,17 +79,28 @@ int runFrame(int argc, char** argv) {
     }
 
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    LoadedSceneFile file;
     {
         QuietStdout quiet(!showLog);
         std::string error;
+        if (scenePath && !loadSceneFile(scenePath, file, error)) {
+            std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
+            return 1;
+        }
         if (!platform::createHiddenGLContext(kWidth, kHeight, error)) {
             std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
             return 1;
         }
         static GLRenderer glRenderer(clientMemory);
         setRenderer(&glRenderer);
-        static Intro intro;
-        intro.render(float(t));
+        if (file.scene) {
+            file.scene->build();
+            setScene(file.scene.get());
+            renderTimelineFrame(file.timeline, float(t));
+        } else {
+            static Intro intro;
+            intro.render(float(t));
+        }
         directgl::readPixels(kWidth, kHeight, pixels.data());
     }
     // The screen shows no alpha: the picture is written opaque.
@@ -87,6 +109,12 @@ int runFrame(int argc, char** argv) {
     if (!writePng(outPath, kWidth, kHeight, pixels.data(), true, error)) {
         std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
         return 1;
+    }
+    if (file.scene) {
+        const TimelinePosition position = positionAt(file.timeline, float(t));
+        std::printf("wrote %s: frame at %.3f s, shot %d, scene time %.4f\n", outPath, t, position.index + 1,
+                    double(position.sceneTime));
+        return 0;
     }
     Shot shot = shotAt(float(t));
     std::printf("wrote %s: frame at %.3f s, shot %d, scene time %.4f\n", outPath, t, shot.view + 1,

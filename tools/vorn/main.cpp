@@ -16,10 +16,11 @@ const Command kCommands[] = {
     {"log", runLog, "print the scene loader's start-up log (--scene FILE for another scene)"},
     {"textures", runTextures, "build the textures and write each as PNG into DIR"},
     {"meshes", runMeshes, "build the objects and write each as Wavefront OBJ into DIR"},
-    {"frame", runFrame, "render the intro's frame at T seconds into OUT.png, headless"},
+    {"frame", runFrame, "render the intro's frame (or --scene FILE's) at T seconds into OUT.png, headless"},
     {"capture", runCapture, "render the intro with its music into a video file OUT.mp4, headless"},
     {"song", runSong, "render the song (or --xm FILE) through the mixer into OUT.wav"},
     {"play", runPlay, "play an XM module on the audio device"},
+    {"preview", runPreviewCommand, "play a scene in a window and show it again whenever it is saved"},
 };
 
 void usage(FILE* out) {
