@@ -29,6 +29,13 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
     return EM_FALSE;  // the page's own keys keep working
 }
 
+// In full screen the browser keeps Esc: it leaves full screen and the page
+// never sees the key. Leaving it ends the run, as Esc does on the desktop.
+EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
+    if (!event->isFullscreen) post(platform::MessageType::Close, 0);
+    return EM_FALSE;
+}
+
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     post(platform::MessageType::Activate, event->hidden ? platform::kMinimised : platform::kRestored);
     return EM_FALSE;
@@ -87,12 +94,13 @@ bool changeDisplayMode(int, int, int) {
 
 void restoreDisplayMode() { vorn_leave_fullscreen(); }
 
-bool createWindow(const char* title, int width, int height, bool, std::string&) {
+bool createWindow(const char* title, int width, int height, bool fullscreen, std::string&) {
     emscripten_set_canvas_element_size(kCanvas, width, height);
     vorn_set_title(title);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    if (fullscreen) emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onFullscreenChange);
     return true;
 }
 
