@@ -1,8 +1,8 @@
 // The browser as the intro's system: the page's canvas is the window, a small
-// dialog in the page asks the question, keys and visibility arrive as window
-// messages, the page's clock is the counter, and frames are drawn from the
-// browser's animation-frame callback. The page's side of each call is in
-// web/index.html (Module.vorn).
+// dialog in the page asks the question, keys, visibility and leaving full
+// screen arrive as window messages, the page's clock is the counter, and
+// frames are drawn from the browser's animation-frame callback. The page's
+// side of each call is in web/index.html (Module.vorn).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
