@@ -1,8 +1,8 @@
 // The browser as the intro's system: the page's canvas is the window, a small
-// dialog in the page asks the question, keys and visibility arrive as window
-// messages, the page's clock is the counter, and frames are drawn from the
-// browser's animation-frame callback. The page's side of each call is in
-// web/index.html (Module.vorn).
+// dialog in the page asks the question, keys, visibility and leaving full
+// screen arrive as window messages, the page's clock is the counter, and
+// frames are drawn from the browser's animation-frame callback. The page's
+// side of each call is in web/index.html (Module.vorn).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -27,6 +27,13 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
     post(eventType == EMSCRIPTEN_EVENT_KEYDOWN ? platform::MessageType::KeyDown : platform::MessageType::KeyUp,
          event->keyCode & 0xFF);
     return EM_FALSE;  // the page's own keys keep working
+}
+
+// In full screen the browser keeps Esc: it leaves full screen and the page
+// never sees the key. Leaving it ends the run, as Esc does on the desktop.
+EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
+    if (!event->isFullscreen) post(platform::MessageType::Close, 0);
+    return EM_FALSE;
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
@@ -87,12 +94,13 @@ bool changeDisplayMode(int, int, int) {
 
 void restoreDisplayMode() { vorn_leave_fullscreen(); }
 
-bool createWindow(const char* title, int width, int height, bool, std::string&) {
+bool createWindow(const char* title, int width, int height, bool fullscreen, std::string&) {
     emscripten_set_canvas_element_size(kCanvas, width, height);
     vorn_set_title(title);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    if (fullscreen) emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onFullscreenChange);
     return true;
 }
 
