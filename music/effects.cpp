@@ -19,6 +19,9 @@ constexpr int32_t kFirstBpmParameter = 32;
 constexpr int32_t kSampleOffsetUnit = 256;
 constexpr int32_t kOscillatorSteps = 64;  // one period of vibrato and tremolo
 constexpr double kPi = 3.141592;  // the constant of the original tables
+constexpr uint8_t kVolumeColumnSetFirst = 0x10;  // volume 0
+constexpr uint8_t kVolumeColumnSetLast = 0x50;   // volume 64
+constexpr uint8_t kVolumeColumnSlideDown = 0x60;
 
 constexpr uint8_t kAllNoteUpdates = kUpdateFrequency | kUpdateVolume | kUpdatePan | kUpdateStart;
 
@@ -447,13 +450,16 @@ void tremorFirst(const EffectContext& c, const RowStartState&) {
 
 void tremorLater(const EffectContext& c) { applyTremor(c.channel); }
 
+constexpr uint8_t kExtraFinePortaUp = 1;
+constexpr uint8_t kExtraFinePortaDown = 2;
+
 void extraFinePortaFirst(const EffectContext& c, const RowStartState&) {
     Channel& channel = c.channel;
     const uint8_t param = c.cell.parameter;
-    if (high(param) == 1) {
+    if (high(param) == kExtraFinePortaUp) {
         if (low(param) != 0) channel.extraFinePorta.upMemory = low(param);
         channel.period -= channel.extraFinePorta.upMemory;
-    } else if (high(param) == 2) {
+    } else if (high(param) == kExtraFinePortaDown) {
         if (low(param) != 0) channel.extraFinePorta.downMemory = low(param);
         channel.period += channel.extraFinePorta.downMemory;
     }
@@ -500,7 +506,7 @@ void applyVolumeColumn(Channel& channel, uint8_t volume) {
             channel.updateFlags |= kUpdateVolume;
             break;
         case 0x5:
-            if (volume == 0x50) {
+            if (volume == kVolumeColumnSetLast) {
                 channel.volume = volume - 0x10;
                 channel.updateFlags |= kUpdateVolume;
             }
@@ -539,6 +545,24 @@ void volumeColumnLaterTick(Channel& channel, uint8_t volume) {
         case 0xF: tonePortamento(channel); break;
         default: break;
     }
+}
+
+bool effectActs(uint8_t effect, uint8_t parameter) {
+    if (effect >= kEffectCount) return false;
+    if (effect == kExtended) {
+        const EffectHandler& handler = kExtendedEffects[high(parameter)];
+        return handler.firstTick != nullptr || handler.laterTick != nullptr;
+    }
+    if (effect == kExtraFinePorta) return high(parameter) == kExtraFinePortaUp || high(parameter) == kExtraFinePortaDown;
+    // Arpeggio 000 is the empty effect column; key off acts in the sequencer.
+    if (effect == kArpeggio) return parameter != 0;
+    if (effect == kKeyOff) return true;
+    return kEffects[effect].firstTick != nullptr || kEffects[effect].laterTick != nullptr;
+}
+
+bool volumeColumnActs(uint8_t volume) {
+    // 0x10-0x50 set the volume, 0x60 on are the commands; the rest is empty.
+    return (volume >= kVolumeColumnSetFirst && volume <= kVolumeColumnSetLast) || volume >= kVolumeColumnSlideDown;
 }
 
 void effectFirstTick(const EffectContext& context, const RowStartState& before) {

@@ -59,6 +59,12 @@ void volumeColumnLaterTick(Channel& channel, uint8_t volume);
 void effectFirstTick(const EffectContext& context, const RowStartState& before);
 void effectLaterTick(const EffectContext& context);
 
+// Whether the player does anything for an effect (with its parameter's high
+// nibble for E and X) or a volume column byte: the commands it leaves out
+// are told apart from the ones it plays.
+bool effectActs(uint8_t effect, uint8_t parameter);
+bool volumeColumnActs(uint8_t volume);
+
 void tonePortamento(Channel& channel);
 void applyVibrato(Channel& channel);
 void advanceVibrato(Channel& channel);
