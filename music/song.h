@@ -181,3 +181,6 @@ bool fileHooksSet();
 std::unique_ptr<Song> loadSong(const char* name, SampleHook hook);
 // Why the last loadSong failed ("" after a success).
 const std::string& lastLoadError();
+// What the last loadSong changed or left out to take the file (a file cut
+// short, a loop past its sample's end...), one sentence each.
+const std::vector<std::string>& lastLoadRepairs();

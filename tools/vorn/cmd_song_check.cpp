@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/frame_loop.h"
 #include "music/output.h"
@@ -72,6 +73,9 @@ void printHeader(const char* path, const Song& song) {
                 path, song.channelCount, song.songLength, song.restartPosition, song.patterns.size(),
                 song.instrumentCount, usesLinearTable(song) ? "linear" : "Amiga", song.defaultTempo,
                 song.defaultBpm);
+    const std::vector<std::string>& repairs = lastLoadRepairs();
+    if (!repairs.empty()) std::printf("what the loader changed to take it:\n");
+    for (const std::string& repair : repairs) std::printf("  %s\n", repair.c_str());
 }
 
 void printLength(const Song& song, const CheckLength& length) {
