@@ -38,6 +38,10 @@ enum Effect : uint8_t {
     kExtraFinePorta = 33,     // X
 };
 
+// A parameter's or volume column byte's nibbles: the command and its x.
+inline uint8_t highNibble(uint8_t value) { return value >> 4; }
+inline uint8_t lowNibble(uint8_t value) { return value & 0x0F; }
+
 // What processRow saw before the row changed anything: the note delay
 // command puts it back.
 struct RowStartState {

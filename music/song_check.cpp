@@ -1,5 +1,6 @@
 #include "music/song_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -13,13 +14,6 @@
 #include "music/sequencer.h"
 
 namespace {
-
-constexpr uint8_t kLastNote = 96;
-
-uint8_t high(uint8_t value) { return value >> 4; }
-uint8_t low(uint8_t value) { return value & 0x0F; }
-
-bool hasNote(const PatternCell& cell) { return cell.note >= 1 && cell.note <= kLastNote; }
 
 char effectLetter(uint8_t effect) {
     if (effect < 10) return char('0' + effect);
@@ -85,7 +79,7 @@ const char* const kPanningEnvelopePosition =
 // ---- Commands the player leaves out. ----
 
 std::string ignoredEffectName(const PatternCell& cell) {
-    const uint8_t x = high(cell.parameter);
+    const uint8_t x = highNibble(cell.parameter);
     if (cell.effect == kExtended) {
         switch (x) {
             case 0x0: return "E0x Amiga filter";
@@ -128,11 +122,7 @@ public:
         auto [place, isNewPlace] = places_.try_emplace({entry->second, pattern, at.row, channel}, finding.places.size());
         if (isNewPlace) finding.places.push_back({pattern, at.row, channel, {}, std::move(command)});
         std::vector<int32_t>& orders = finding.places[place->second].orders;
-        if (orders.empty() || orders.back() != at.order) {
-            bool known = false;
-            for (int32_t o : orders) known = known || o == at.order;
-            if (!known) orders.push_back(at.order);
-        }
+        if (std::find(orders.begin(), orders.end(), at.order) == orders.end()) orders.push_back(at.order);
     }
     std::vector<CheckFinding> take() { return std::move(findings_); }
 
@@ -193,9 +183,9 @@ private:
         const uint8_t v = cell.volume;
         if (v != 0 && !volumeColumnActs(v)) {
             findings_.add(CheckKind::kIgnored, ignoredVolumeName(v), at, pattern, k, volumeText(v));
-        } else if ((high(v) == 0x6 || high(v) == 0x7) && low(v) != 0) {
+        } else if ((highNibble(v) == 0x6 || highNibble(v) == 0x7) && lowNibble(v) != 0) {
             difference(kVolumeColumnSlide, at, pattern, k, volumeText(v));
-        } else if ((high(v) == 0xD || high(v) == 0xE) && low(v) != 0) {
+        } else if ((highNibble(v) == 0xD || highNibble(v) == 0xE) && lowNibble(v) != 0) {
             difference(kVolumeColumnPanSlide, at, pattern, k, volumeText(v));
         }
 
@@ -204,11 +194,11 @@ private:
             findings_.add(CheckKind::kIgnored, ignoredEffectName(cell), at, pattern, k, effectText(cell));
             return;
         }
-        const uint8_t x = low(cell.parameter);
+        const uint8_t x = lowNibble(cell.parameter);
         const std::string command = effectText(cell);
         switch (cell.effect) {
             case kSampleOffset:
-                if (!hasNote(cell)) difference(kOffsetWithoutNote, at, pattern, k, command);
+                if (!cellHasNote(cell)) difference(kOffsetWithoutNote, at, pattern, k, command);
                 if (channel.updateFlags & kUpdateResetPosition) difference(kOffsetPastEnd, at, pattern, k, command);
                 break;
             case kSetVolume:
@@ -240,18 +230,18 @@ private:
                 break;
             }
             case kExtended:
-                switch (high(cell.parameter)) {
+                switch (highNibble(cell.parameter)) {
                     case 0x5: difference(kFinetune, at, pattern, k, command); break;
                     case 0x6:
                         if (x != 0 && channel.patternLoop.count == 0 && channel.patternLoop.row > 0)
                             endedLoop_ = EndedLoop{at, pattern, k, command};
                         break;
                     case 0x9:
-                        if (x == 0 && !hasNote(cell)) difference(kRetriggerZero, at, pattern, k, command);
+                        if (x == 0 && !cellHasNote(cell)) difference(kRetriggerZero, at, pattern, k, command);
                         break;
                     case 0xC:
                     case 0xD:
-                        if (x == 0 && high(cell.parameter) == 0xC) difference(kNoteCutZero, at, pattern, k, command);
+                        if (x == 0 && highNibble(cell.parameter) == 0xC) difference(kNoteCutZero, at, pattern, k, command);
                         if (x != 0 && song_.patternDelay > 0) difference(kDelayedRowTicks, at, pattern, k, command);
                         break;
                     default: break;

@@ -121,7 +121,7 @@ TEST(LoaderRepairs, TruncatedCorpusSongSaysWhereItEnds) {
     const fs::path file = fs::path(VORN_SHARED_DIR) / "xm-corpus/malformed/JUHO-Ihana_paiva_truncated.xm";
     if (!fs::exists(file)) GTEST_SKIP() << "no XM corpus at " << file;
     std::string error;
-    std::unique_ptr<Song> song = loadSongFile(file.c_str(), error);
+    std::unique_ptr<Song> song = loadSongFile(file.string().c_str(), error);
     ASSERT_NE(song, nullptr) << error;
     const std::vector<std::string>& repairs = lastLoadRepairs();
     ASSERT_FALSE(repairs.empty());

@@ -228,7 +228,7 @@ fs::path corpusFile(const char* name) { return fs::path(VORN_SHARED_DIR) / "xm-c
 
 SongCheck checkFile(const char* name) {
     std::string error;
-    std::unique_ptr<Song> song = loadSongFile(corpusFile(name).c_str(), error);
+    std::unique_ptr<Song> song = loadSongFile(corpusFile(name).string().c_str(), error);
     EXPECT_NE(song, nullptr) << error;
     if (!song) return {};
     SongCheck result = checkSong(*song, kRate, kMark);
