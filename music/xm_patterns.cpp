@@ -83,8 +83,8 @@ bool readPatterns(Song& song, XmReader& in, int32_t patternCount) {
             in.bytes(packed.data(), packedSize);
             const size_t reached = decodeCells(packed, pattern.cells);
             if (reached < pattern.cells.size() && song.channelCount > 0)
-                in.repair("pattern %d: its data ends in row %zu of %u: the rest of the pattern is empty", p,
-                          reached / size_t(song.channelCount), rows);
+                in.repair("pattern %d: its data ends in row %d of %u: the rest of the pattern is empty", p,
+                          int(reached / size_t(song.channelCount)), rows);
         }
         in.seek(dataStart + packedSize);
     }
