@@ -19,11 +19,12 @@ constexpr int32_t kFirstBpmParameter = 32;
 constexpr int32_t kSampleOffsetUnit = 256;
 constexpr int32_t kOscillatorSteps = 64;  // one period of vibrato and tremolo
 constexpr double kPi = 3.141592;  // the constant of the original tables
+constexpr uint8_t kVolumeColumnSetFirst = 0x10;  // volume 0
+constexpr uint8_t kVolumeColumnSetLast = 0x50;   // volume 64
+constexpr uint8_t kVolumeColumnSlideDown = 0x60;
 
 constexpr uint8_t kAllNoteUpdates = kUpdateFrequency | kUpdateVolume | kUpdatePan | kUpdateStart;
 
-uint8_t high(uint8_t value) { return value >> 4; }
-uint8_t low(uint8_t value) { return value & 0x0F; }
 
 void clearFlags(Channel& channel, uint8_t flags) { channel.updateFlags &= uint8_t(~flags); }
 
@@ -46,10 +47,10 @@ void volumeUp(Channel& channel, int32_t amount) {
 
 void volumeSlide(Channel& channel) {
     const uint8_t memory = channel.volumeSlideMemory;
-    if (high(memory) != 0) {
-        volumeUp(channel, high(memory));
-    } else if (low(memory) != 0) {
-        volumeDown(channel, low(memory));
+    if (highNibble(memory) != 0) {
+        volumeUp(channel, highNibble(memory));
+    } else if (lowNibble(memory) != 0) {
+        volumeDown(channel, lowNibble(memory));
     }
     channel.updateFlags |= kUpdateVolume;
 }
@@ -72,8 +73,8 @@ void advance(Oscillator& oscillator) {
 
 // Speed from the high nibble and depth from the low one, each kept when 0.
 void setOscillator(Oscillator& oscillator, uint8_t param) {
-    if (high(param) != 0) oscillator.speed = high(param);
-    if (low(param) != 0) oscillator.depth = low(param);
+    if (highNibble(param) != 0) oscillator.speed = highNibble(param);
+    if (lowNibble(param) != 0) oscillator.depth = lowNibble(param);
 }
 
 void laterVibrato(Channel& channel) {
@@ -86,8 +87,8 @@ void arpeggioStep(const EffectContext& context) {
     const uint8_t param = context.cell.parameter;
     int32_t semitones = 0;
     switch (context.song.tick % 3) {
-        case 1: semitones = high(param); break;
-        case 2: semitones = low(param); break;
+        case 1: semitones = highNibble(param); break;
+        case 2: semitones = lowNibble(param); break;
         default: break;
     }
     if (usesLinearTable(context.song)) {
@@ -262,7 +263,7 @@ void setVolumeFirst(const EffectContext& c, const RowStartState&) {
 
 void patternBreakFirst(const EffectContext& c, const RowStartState&) {
     Song& song = c.song;
-    const int32_t row = high(c.cell.parameter) * 10 + low(c.cell.parameter);
+    const int32_t row = highNibble(c.cell.parameter) * 10 + lowNibble(c.cell.parameter);
     song.nextRow = row > kHighestBreakRow ? 0 : row;
     // A position jump earlier in the row keeps its order position.
     if (song.nextOrder < 0) song.nextOrder = song.orderPosition + 1;
@@ -272,58 +273,58 @@ void patternBreakFirst(const EffectContext& c, const RowStartState&) {
 // E1x-EEx: the parameter's high nibble picks the command, the low one is x.
 
 void finePortaUpFirst(const EffectContext& c, const RowStartState&) {
-    const uint8_t x = low(c.cell.parameter);
+    const uint8_t x = lowNibble(c.cell.parameter);
     if (x != 0) c.channel.finePorta.upMemory = x;
     c.channel.period -= c.channel.finePorta.upMemory * kPortaUnit;
 }
 
 void finePortaDownFirst(const EffectContext& c, const RowStartState&) {
-    const uint8_t x = low(c.cell.parameter);
+    const uint8_t x = lowNibble(c.cell.parameter);
     if (x != 0) c.channel.finePorta.downMemory = x;
     c.channel.period += c.channel.finePorta.downMemory * kPortaUnit;
 }
 
 void vibratoWaveformFirst(const EffectContext& c, const RowStartState&) {
-    c.channel.vibrato.waveform = low(c.cell.parameter);
+    c.channel.vibrato.waveform = lowNibble(c.cell.parameter);
 }
 
 void finetuneFirst(const EffectContext& c, const RowStartState&) {
     // Kept as FT2 files expect of this player: 0..15, for good.
-    c.sound.sample->finetune = int8_t(low(c.cell.parameter));
+    c.sound.sample->finetune = int8_t(lowNibble(c.cell.parameter));
 }
 
 void patternLoopFirst(const EffectContext& c, const RowStartState&) {
-    patternLoop(c.channel, c.song, low(c.cell.parameter));
+    patternLoop(c.channel, c.song, lowNibble(c.cell.parameter));
 }
 
 void tremoloWaveformFirst(const EffectContext& c, const RowStartState&) {
-    c.channel.tremolo.waveform = low(c.cell.parameter);
+    c.channel.tremolo.waveform = lowNibble(c.cell.parameter);
 }
 
 void extendedSetPanFirst(const EffectContext& c, const RowStartState&) {
-    c.channel.pan = low(c.cell.parameter) * 16;
+    c.channel.pan = lowNibble(c.cell.parameter) * 16;
     c.channel.updateFlags |= kUpdatePan;
 }
 
 void retriggerLater(const EffectContext& c) {
-    const uint8_t x = low(c.cell.parameter);
+    const uint8_t x = lowNibble(c.cell.parameter);
     if (x != 0 && c.song.tick % x == 0) c.channel.updateFlags |= kUpdateStart | kUpdateVolume | kUpdateFrequency;
 }
 
 void fineVolumeUpFirst(const EffectContext& c, const RowStartState&) {
-    const uint8_t x = low(c.cell.parameter);
+    const uint8_t x = lowNibble(c.cell.parameter);
     if (x != 0) c.channel.fineVolumeMemory = x;
     volumeUp(c.channel, c.channel.fineVolumeMemory);
 }
 
 void fineVolumeDownFirst(const EffectContext& c, const RowStartState&) {
-    const uint8_t x = low(c.cell.parameter);
+    const uint8_t x = lowNibble(c.cell.parameter);
     if (x != 0) c.channel.fineVolumeMemory = x;
     volumeDown(c.channel, c.channel.fineVolumeMemory);
 }
 
 void noteCutLater(const EffectContext& c) {
-    if (c.song.tick == low(c.cell.parameter)) {
+    if (c.song.tick == lowNibble(c.cell.parameter)) {
         c.channel.volume = 0;
         c.channel.updateFlags |= kUpdateVolume;
     }
@@ -339,7 +340,7 @@ void noteDelayFirst(const EffectContext& c, const RowStartState& before) {
 
 void noteDelayLater(const EffectContext& c) {
     Channel& channel = c.channel;
-    if (c.song.tick != low(c.cell.parameter)) {
+    if (c.song.tick != lowNibble(c.cell.parameter)) {
         clearFlags(channel, kAllNoteUpdates);
         return;
     }
@@ -351,7 +352,7 @@ void noteDelayLater(const EffectContext& c) {
 }
 
 void patternDelayFirst(const EffectContext& c, const RowStartState&) {
-    c.song.patternDelay = low(c.cell.parameter) * c.song.speed;
+    c.song.patternDelay = lowNibble(c.cell.parameter) * c.song.speed;
 }
 
 // Indexed by the high nibble; E0x, E3x and EFx do nothing.
@@ -374,12 +375,12 @@ constexpr std::array<EffectHandler, 16> kExtendedEffects = [] {
 }();
 
 void extendedFirst(const EffectContext& c, const RowStartState& before) {
-    const FirstTick part = kExtendedEffects[high(c.cell.parameter)].firstTick;
+    const FirstTick part = kExtendedEffects[highNibble(c.cell.parameter)].firstTick;
     if (part != nullptr) part(c, before);
 }
 
 void extendedLater(const EffectContext& c) {
-    const LaterTick part = kExtendedEffects[high(c.cell.parameter)].laterTick;
+    const LaterTick part = kExtendedEffects[highNibble(c.cell.parameter)].laterTick;
     if (part != nullptr) part(c);
 }
 
@@ -402,10 +403,10 @@ void globalVolumeSlideFirst(const EffectContext& c, const RowStartState&) {
 
 void globalVolumeSlideLater(const EffectContext& c) {
     Song& song = c.song;
-    if (high(song.globalVolumeSlide) != 0) {
-        song.globalVolume = std::min(kMaximumVolume, song.globalVolume + high(song.globalVolumeSlide));
+    if (highNibble(song.globalVolumeSlide) != 0) {
+        song.globalVolume = std::min(kMaximumVolume, song.globalVolume + highNibble(song.globalVolumeSlide));
     } else {
-        song.globalVolume = std::max(0, song.globalVolume - low(song.globalVolumeSlide));
+        song.globalVolume = std::max(0, song.globalVolume - lowNibble(song.globalVolumeSlide));
     }
 }
 
@@ -420,18 +421,18 @@ void panSlideFirst(const EffectContext& c, const RowStartState&) {
 
 void panSlideLater(const EffectContext& c) {
     Channel& channel = c.channel;
-    if (high(channel.panSlideMemory) != 0) {
-        channel.pan = std::min(kMaximumPan, channel.pan + high(channel.panSlideMemory));
+    if (highNibble(channel.panSlideMemory) != 0) {
+        channel.pan = std::min(kMaximumPan, channel.pan + highNibble(channel.panSlideMemory));
     } else {
-        channel.pan = std::max(0, channel.pan - low(channel.panSlideMemory));
+        channel.pan = std::max(0, channel.pan - lowNibble(channel.panSlideMemory));
     }
     channel.updateFlags |= kUpdatePan;
 }
 
 void multiRetrigFirst(const EffectContext& c, const RowStartState&) {
     if (c.cell.parameter != 0) {
-        c.channel.retrig.volumeMode = high(c.cell.parameter);
-        c.channel.retrig.interval = low(c.cell.parameter);
+        c.channel.retrig.volumeMode = highNibble(c.cell.parameter);
+        c.channel.retrig.interval = lowNibble(c.cell.parameter);
     }
 }
 
@@ -439,22 +440,25 @@ void multiRetrigLater(const EffectContext& c) { multiRetrig(c); }
 
 void tremorFirst(const EffectContext& c, const RowStartState&) {
     if (c.cell.parameter != 0) {
-        c.channel.tremor.onTicks = uint8_t(high(c.cell.parameter) + 1);
-        c.channel.tremor.offTicks = uint8_t(low(c.cell.parameter) + 1);
+        c.channel.tremor.onTicks = uint8_t(highNibble(c.cell.parameter) + 1);
+        c.channel.tremor.offTicks = uint8_t(lowNibble(c.cell.parameter) + 1);
     }
     applyTremor(c.channel);
 }
 
 void tremorLater(const EffectContext& c) { applyTremor(c.channel); }
 
+constexpr uint8_t kExtraFinePortaUp = 1;
+constexpr uint8_t kExtraFinePortaDown = 2;
+
 void extraFinePortaFirst(const EffectContext& c, const RowStartState&) {
     Channel& channel = c.channel;
     const uint8_t param = c.cell.parameter;
-    if (high(param) == 1) {
-        if (low(param) != 0) channel.extraFinePorta.upMemory = low(param);
+    if (highNibble(param) == kExtraFinePortaUp) {
+        if (lowNibble(param) != 0) channel.extraFinePorta.upMemory = lowNibble(param);
         channel.period -= channel.extraFinePorta.upMemory;
-    } else if (high(param) == 2) {
-        if (low(param) != 0) channel.extraFinePorta.downMemory = low(param);
+    } else if (highNibble(param) == kExtraFinePortaDown) {
+        if (lowNibble(param) != 0) channel.extraFinePorta.downMemory = lowNibble(param);
         channel.period += channel.extraFinePorta.downMemory;
     }
 }
@@ -493,14 +497,14 @@ constexpr std::array<EffectHandler, kEffectCount> kEffects = [] {
 }  // namespace
 
 void applyVolumeColumn(Channel& channel, uint8_t volume) {
-    const uint8_t x = low(volume);
-    switch (high(volume)) {
+    const uint8_t x = lowNibble(volume);
+    switch (highNibble(volume)) {
         case 0x1: case 0x2: case 0x3: case 0x4:
             channel.volume = volume - 0x10;
             channel.updateFlags |= kUpdateVolume;
             break;
         case 0x5:
-            if (volume == 0x50) {
+            if (volume == kVolumeColumnSetLast) {
                 channel.volume = volume - 0x10;
                 channel.updateFlags |= kUpdateVolume;
             }
@@ -526,8 +530,8 @@ void applyVolumeColumn(Channel& channel, uint8_t volume) {
 }
 
 void volumeColumnLaterTick(Channel& channel, uint8_t volume) {
-    const uint8_t x = low(volume);
-    switch (high(volume)) {
+    const uint8_t x = lowNibble(volume);
+    switch (highNibble(volume)) {
         case 0x6: volumeDown(channel, x); break;
         case 0x7: volumeUp(channel, x); break;
         case 0xB:
@@ -539,6 +543,24 @@ void volumeColumnLaterTick(Channel& channel, uint8_t volume) {
         case 0xF: tonePortamento(channel); break;
         default: break;
     }
+}
+
+bool effectActs(uint8_t effect, uint8_t parameter) {
+    if (effect >= kEffectCount) return false;
+    if (effect == kExtended) {
+        const EffectHandler& handler = kExtendedEffects[highNibble(parameter)];
+        return handler.firstTick != nullptr || handler.laterTick != nullptr;
+    }
+    if (effect == kExtraFinePorta) return highNibble(parameter) == kExtraFinePortaUp || highNibble(parameter) == kExtraFinePortaDown;
+    // Arpeggio 000 is the empty effect column; key off acts in the sequencer.
+    if (effect == kArpeggio) return parameter != 0;
+    if (effect == kKeyOff) return true;
+    return kEffects[effect].firstTick != nullptr || kEffects[effect].laterTick != nullptr;
+}
+
+bool volumeColumnActs(uint8_t volume) {
+    // 0x10-0x50 set the volume, 0x60 on are the commands; the rest is empty.
+    return (volume >= kVolumeColumnSetFirst && volume <= kVolumeColumnSetLast) || volume >= kVolumeColumnSlideDown;
 }
 
 void effectFirstTick(const EffectContext& context, const RowStartState& before) {

@@ -38,6 +38,10 @@ enum Effect : uint8_t {
     kExtraFinePorta = 33,     // X
 };
 
+// A parameter's or volume column byte's nibbles: the command and its x.
+inline uint8_t highNibble(uint8_t value) { return value >> 4; }
+inline uint8_t lowNibble(uint8_t value) { return value & 0x0F; }
+
 // What processRow saw before the row changed anything: the note delay
 // command puts it back.
 struct RowStartState {
@@ -58,6 +62,12 @@ void applyVolumeColumn(Channel& channel, uint8_t volume);
 void volumeColumnLaterTick(Channel& channel, uint8_t volume);
 void effectFirstTick(const EffectContext& context, const RowStartState& before);
 void effectLaterTick(const EffectContext& context);
+
+// Whether the player does anything for an effect (with its parameter's high
+// nibble for E and X) or a volume column byte: the commands it leaves out
+// are told apart from the ones it plays.
+bool effectActs(uint8_t effect, uint8_t parameter);
+bool volumeColumnActs(uint8_t volume);
 
 void tonePortamento(Channel& channel);
 void applyVibrato(Channel& channel);

@@ -18,7 +18,6 @@ constexpr uint8_t kEffectTonePorta = 3;
 constexpr uint8_t kEffectTonePortaVolumeSlide = 5;
 constexpr uint8_t kEffectTremolo = 7;
 constexpr uint8_t kEffectKeyOff = 20;
-constexpr uint8_t kLastNote = 96;
 constexpr uint8_t kVolumeColumnTonePorta = 0xF0;
 
 const PatternCell kEmptyCells[kMaxChannels] = {};
@@ -111,8 +110,7 @@ void processRow(Song& song) {
     for (int32_t k = 0; k < channelCount; ++k) {
         Channel& channel = playback.channels[k];
         const PatternCell& cell = cells[k];
-        // Notes past the keymap (other than key off) count as no note.
-        const bool hasNote = cell.note >= 1 && cell.note <= kLastNote;
+        const bool hasNote = cellHasNote(cell);
         // The volume column's tone portamento (Fx) slides to the note as the
         // effect does.
         const bool porta = cell.effect == kEffectTonePorta || cell.effect == kEffectTonePortaVolumeSlide ||

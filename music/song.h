@@ -21,6 +21,7 @@ inline constexpr int32_t kMaxInstrumentNumber = 128;     // cell instrument numb
 inline constexpr int32_t kSampleGuardFrames = 8;         // zeroed (or loop guard) entries after the sample
 
 inline constexpr uint8_t kNoteKeyOff = 255;              // a file's note 97 once loaded
+inline constexpr uint8_t kLastNote = 96;
 
 // Volumes (channel, global, envelope values) run from 0 to this.
 inline constexpr int32_t kMaximumVolume = 64;
@@ -47,6 +48,9 @@ struct PatternCell {
     uint8_t effect;
     uint8_t parameter;
 };
+
+// A note to play: 1..96. Notes past the keymap (other than key off) count as none.
+inline bool cellHasNote(const PatternCell& cell) { return cell.note >= 1 && cell.note <= kLastNote; }
 
 struct Pattern {
     int32_t rows = 0;
@@ -181,3 +185,6 @@ bool fileHooksSet();
 std::unique_ptr<Song> loadSong(const char* name, SampleHook hook);
 // Why the last loadSong failed ("" after a success).
 const std::string& lastLoadError();
+// What the last loadSong changed or left out to take the file (a file cut
+// short, a loop past its sample's end...), one sentence each.
+const std::vector<std::string>& lastLoadRepairs();

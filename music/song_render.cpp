@@ -3,38 +3,23 @@
 #include <algorithm>
 #include <memory>
 
-#include "music/channel.h"
 #include "music/output.h"
-#include "music/sequencer.h"
 #include "music/song.h"
+#include "music/song_pass.h"
 
 namespace {
 
-// Which (order, row) pairs have started, and the frame at which the first
-// repeat started: the end of one pass through the song.
+// The frame at which one pass through the song ends.
 struct EndWatch {
-    std::vector<bool> started = std::vector<bool>(size_t(kOrderTableEntries) * kMaxPatternRows);
+    PassWatch pass;
     int64_t framesBefore = 0;
     int64_t endFrame = -1;
     TickHandler tick = nullptr;
 };
 std::unique_ptr<EndWatch> watch;
 
-bool patternLoopRunning(const Song& song) {
-    for (int32_t k = 0; k < std::min<int32_t>(song.channelCount, kMaxChannels); ++k) {
-        if (playback.channels[k].patternLoop.count != 0) return true;
-    }
-    return false;
-}
-
 void watchedTick(Song& song) {
-    if (watch->endFrame < 0 && song.tick == 0) {
-        const int32_t order = song.nextOrder >= 0 ? song.nextOrder : song.orderPosition;
-        const int32_t row = song.nextRow >= 0 ? song.nextRow : song.row;
-        const size_t key = size_t(order % kOrderTableEntries) * kMaxPatternRows + size_t(row % kMaxPatternRows);
-        if (watch->started[key] && !patternLoopRunning(song)) watch->endFrame = watch->framesBefore;
-        watch->started[key] = true;
-    }
+    if (watch->endFrame < 0 && watch->pass.endsPass(song)) watch->endFrame = watch->framesBefore;
     if (watch->tick != nullptr) watch->tick(song);
     watch->framesBefore += song.samplesPerTick;
 }

@@ -7,16 +7,10 @@
 #include "music/output.h"
 #include "music/song.h"
 
-namespace {
-
-constexpr int32_t kOutputRate = 44100;
-
-}  // namespace
-
 void startMusic() {
     setMemoryFileBytes(songBytes());
     setFileHooks(memOpen, memClose, memRead, memSeek, memTell);
-    if (!openAudio(kOutputRate)) {
+    if (!openAudio(kMusicRate)) {
         std::printf("Error upon initialization\n");
         return;
     }

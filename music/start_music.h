@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
+// The rate the intro plays its song at.
+inline constexpr int32_t kMusicRate = 44100;
+
 // Plays the song held in the program on the audio device handed in with
-// setAudioDevice (music/output.h), at 44100 Hz, from the output thread.
+// setAudioDevice (music/output.h), at kMusicRate, from the output thread.
 // Prints "Error upon initialization" when the device cannot be opened and
 // "Error loading song" when the song does not load; the program then runs
 // silent. Called once; the song plays until the process ends.

@@ -89,9 +89,15 @@ bool readInstrumentHeader(XmReader& in, Instrument& instrument, int32_t index) {
     return true;
 }
 
+// What makeSample had to cut to fit the sample into its data.
+struct SampleCuts {
+    bool length = false;  // the data holds fewer frames than the header states
+    bool loop = false;    // the loop ran past the end of the sample
+};
+
 // The sample record from its header: loop type, bits, and every length in
 // frames, the loop inside the sample. `maxFrames` is what the data can hold.
-std::unique_ptr<Sample> makeSample(const SampleHeader& h, uint32_t maxFrames) {
+std::unique_ptr<Sample> makeSample(const SampleHeader& h, uint32_t maxFrames, SampleCuts& cuts) {
     auto s = std::make_unique<Sample>();
     s->volume = h.volume;
     s->finetune = h.finetune;
@@ -112,7 +118,9 @@ std::unique_ptr<Sample> makeSample(const SampleHeader& h, uint32_t maxFrames) {
         loopStart /= 2;
         loopLength /= 2;
     }
+    cuts.length = length > maxFrames;
     length = std::min(length, maxFrames);
+    cuts.loop = s->loopType != kLoopNone && uint64_t(loopStart) + loopLength > length;
     loopStart = std::min(loopStart, length);
     loopLength = std::min(loopLength, length - loopStart);
     if (loopLength == 0) {
@@ -201,8 +209,15 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
             int64_t remaining = std::max<int64_t>(in.size() - dataStart, 0);
             maxFrames = static_cast<uint32_t>((h.type & kType16Bit) ? remaining / 2 : remaining);
         }
-        instrument.ownedSamples.push_back(makeSample(h, maxFrames));
+        SampleCuts cuts;
+        instrument.ownedSamples.push_back(makeSample(h, maxFrames, cuts));
         Sample& s = *instrument.ownedSamples.back();
+        if (cuts.length)
+            in.repair("instrument %d, sample %d: the file ends inside its data: %u of its %u frames are there",
+                      index + 1, j + 1, s.length, (h.type & kType16Bit) ? h.length / 2 : h.length);
+        if (cuts.loop)
+            in.repair("instrument %d, sample %d: its loop runs past the end of the sample: it ends there", index + 1,
+                      j + 1);
         instrument.samples[static_cast<size_t>(j)] = &s;
 
         if (s.length != 0) {
@@ -230,7 +245,10 @@ bool readInstruments(Song& song, XmReader& in) {
     for (int32_t i = 0; i < song.instrumentCount; ++i) {
         switch (readInstrument(song, in, i)) {
             case InstrumentResult::kRead: break;
-            case InstrumentResult::kFileEnded: return true;
+            case InstrumentResult::kFileEnded:
+                in.repair("the file ends inside instrument %d of %d: it and the ones after it have no samples", i + 1,
+                          song.instrumentCount);
+                return true;
             case InstrumentResult::kFailed: return false;
         }
     }

@@ -19,6 +19,7 @@ constexpr int32_t kMaxPatterns = 256;
 constexpr int32_t kMaxBpm = 255;
 
 std::string loadError;
+std::vector<std::string> loadRepairs;
 
 // Header fields from offset 60 up to the order table; checks them against
 // the player's tables and leaves the reader at the first pattern.
@@ -60,6 +61,9 @@ bool readHeader(Song& song, XmReader& in, int32_t& patternCount) {
     // The song goes on at the restart position after its last order: one
     // outside the played orders could name a pattern that was never loaded.
     song.restartPosition = static_cast<int16_t>(restartPosition < songLength ? restartPosition : 0);
+    if (restartPosition >= songLength)
+        in.repair("restart position %u is not below the song length %u: the song restarts at order 0",
+                  restartPosition, songLength);
     song.channelCount = static_cast<int16_t>(channelCount);
     song.instrumentCount = static_cast<int16_t>(instrumentCount);
     song.defaultTempo = static_cast<int16_t>(defaultTempo);
@@ -82,11 +86,13 @@ bool parseSong(Song& song, SongStream& stream) {
         ok = readPatterns(song, in, patternCount) && readInstruments(song, in);
     }
     loadError = in.error();
+    loadRepairs = in.repairs();
     return ok;
 }
 
 std::unique_ptr<Song> loadSong(const char* name, SampleHook hook) {
     std::string shownName = name ? name : "";
+    loadRepairs.clear();
     if (!fileHooksSet()) {
         loadError = shownName + ": no file hooks are registered";
         return nullptr;
@@ -102,10 +108,13 @@ std::unique_ptr<Song> loadSong(const char* name, SampleHook hook) {
     closeStream(std::move(stream));
     if (!ok) {
         loadError = shownName + ": " + loadError;
+        loadRepairs.clear();
         return nullptr;
     }
     return song;
 }
 
 const std::string& lastLoadError() { return loadError; }
+
+const std::vector<std::string>& lastLoadRepairs() { return loadRepairs; }
 

@@ -1,6 +1,7 @@
 #include "music/xm_patterns.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "music/xm_reader.h"
@@ -21,10 +22,12 @@ struct PackedCursor {
 
 }  // namespace
 
-void decodeCells(std::span<const uint8_t> packed, std::span<PatternCell> cells) {
+size_t decodeCells(std::span<const uint8_t> packed, std::span<PatternCell> cells) {
     PackedCursor in{packed};
+    size_t reached = 0;
     for (PatternCell& cell : cells) {
         if (in.done()) break;
+        reached += 1;
         uint8_t b = in.next();
         if (b & 0x80) {
             if (b & 1) cell.note = in.next();
@@ -46,6 +49,7 @@ void decodeCells(std::span<const uint8_t> packed, std::span<PatternCell> cells) 
             cell.note = 0;
         if (cell.instrument > kMaxInstrumentNumber) cell.instrument = 0;
     }
+    return reached;
 }
 
 bool readPatterns(Song& song, XmReader& in, int32_t patternCount) {
@@ -77,14 +81,23 @@ bool readPatterns(Song& song, XmReader& in, int32_t patternCount) {
             packed.resize(packedSize);
             in.seek(dataStart);
             in.bytes(packed.data(), packedSize);
-            decodeCells(packed, pattern.cells);
+            const size_t reached = decodeCells(packed, pattern.cells);
+            if (reached < pattern.cells.size() && song.channelCount > 0)
+                in.repair("pattern %d: its data ends in row %d of %u: the rest of the pattern is empty", p,
+                          int(reached / size_t(song.channelCount)), rows);
         }
         in.seek(dataStart + packedSize);
     }
+    const auto played = song.orderTable.begin() + song.songLength;
+    std::string missing;
     for (int32_t p = patternCount; p < song.usedPatterns; ++p) {
+        if (std::find(song.orderTable.begin(), played, p) != played)
+            missing += (missing.empty() ? "" : ", ") + std::to_string(p);
         Pattern& pattern = song.patterns[static_cast<size_t>(p)];
         pattern.rows = kEmptyPatternRows;
         pattern.cells.assign(static_cast<size_t>(kEmptyPatternRows) * static_cast<size_t>(song.channelCount), {});
     }
+    if (!missing.empty())
+        in.repair("the orders name patterns the file does not hold (%s): each plays as 64 empty rows", missing.c_str());
     return true;
 }

@@ -40,12 +40,27 @@ void XmReader::seek(int64_t position) {
 
 int64_t XmReader::tell() { return tellStream(&stream_); }
 
-bool XmReader::fail(const char* format, ...) {
+namespace {
+
+std::string formatted(const char* format, va_list args) {
     char text[256];
+    std::vsnprintf(text, sizeof text, format, args);
+    return text;
+}
+
+}  // namespace
+
+bool XmReader::fail(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    error_ = formatted(format, args);
     va_end(args);
-    error_ = text;
     return false;
+}
+
+void XmReader::repair(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    repairs_.push_back(formatted(format, args));
+    va_end(args);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "music/song_stream.h"
 
@@ -29,9 +30,13 @@ public:
     // Records why the load stops; always false, for `return in.fail(...)`.
     bool fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     const std::string& error() const { return error_; }
+    // Records what the load changed or left out of a file it takes.
+    void repair(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    const std::vector<std::string>& repairs() const { return repairs_; }
 
 private:
     SongStream& stream_;
     int64_t size_;
     std::string error_;
+    std::vector<std::string> repairs_;
 };

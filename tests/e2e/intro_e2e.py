@@ -9,7 +9,9 @@ Usage: intro_e2e.py INTRO CASE [OTHER [SONG]]
   CASE: window, fullscreen, close, alone, no-display, audio (OTHER: the vorn
   tool; SONG: the XM file the intro was built with, rendered by that tool,
   otherwise the tool's embedded song), console (OTHER: the Linux intro, whose
-  console output must be the same bytes)."""
+  console output must be the same bytes), window-manager (a windowed run under
+  openbox, maximised, minimised and restored as a person does it through the
+  manager)."""
 import os
 import re
 import subprocess
@@ -223,7 +225,97 @@ def check_fullscreen(x11, main_window):
         fail("the intro stopped drawing when it lost the focus")
 
 
+def clock_reading(wid):
+    """The intro's clock in its title, and the moment it was read."""
+    return clock_of(title_of(wid)), time.time()
+
+
+def clock_lag(wid, since):
+    """How far the intro's clock has fallen behind the wall clock since the
+    reading `since`: a title that is a frame old lags by that frame only."""
+    clock, wall = clock_reading(wid)
+    if clock is None:
+        fail("the window title no longer shows the time: %r" % title_of(wid))
+    return (wall - since[1]) - (clock - since[0]), clock
+
+
+def wm_state(wid):
+    return subprocess.run(["xprop", "-id", wid, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+
+
+def start_window_manager():
+    """openbox on this display, as a viewer's desktop has a manager. It names
+    itself on the root window before it has finished starting, and a window
+    mapped in between may stay unmapped: it is ready once it has run its
+    startup command."""
+    ready = os.path.join(SCRATCH.name, "window-manager-ready")
+    manager = subprocess.Popen(["openbox", "--sm-disable", "--startup", "touch " + ready],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    STARTED.append(manager)
+    wait_for(lambda: os.path.exists(ready), 20, "openbox to finish starting")
+    if "Openbox" not in subprocess.run(["wmctrl", "-m"], capture_output=True, text=True).stdout:
+        fail("openbox started but wmctrl does not see it manage the display")
+    return manager
+
+
+def check_window_manager():
+    """Maximise, minimise and restore through the manager: the clock runs on
+    through all of it (the time is the wall clock's, whether frames are drawn
+    while minimised or not), and Esc still ends the run."""
+    proc, main_window = run_intro(no_key(EXE))
+    wid = main_window[0]
+    start = clock_reading(wid)
+
+    subprocess.run(["wmctrl", "-i", "-r", wid, "-b", "add,maximized_vert,maximized_horz"], check=True)
+    wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in wm_state(wid), 20, "the manager to maximise the window")
+    # Drawing goes on: the title's clock moves while we watch.
+    moved_from = clock_reading(wid)
+    wait_for(lambda: clock_reading(wid)[0] != moved_from[0], 20, "the maximised intro to draw a frame")
+    maximised_lag, _ = clock_lag(wid, start)
+    if maximised_lag > 1.5:
+        fail("the clock lags %.1f s behind after maximising" % maximised_lag)
+
+    before = clock_reading(wid)
+    subprocess.run(["xdotool", "windowminimize", wid], check=True)
+    wait_for(lambda: not viewable(wid), 20, "the manager to minimise (unmap) the window")
+    minimised = time.time()
+    time.sleep(3.0)
+    subprocess.run(["wmctrl", "-i", "-a", wid], check=True)
+    wait_for(lambda: viewable(wid), 20, "the manager to restore the window")
+    minimised = time.time() - minimised
+    # The first frames after the restore: the title shows the clock again.
+    wait_for(lambda: clock_reading(wid)[0] != before[0], 20, "the restored intro to draw a frame")
+    lag, clock = clock_lag(wid, before)
+    if lag > 1.5:
+        fail("the clock fell %.1f s behind the wall clock while the window was minimised for %.1f s (it stood "
+             "still?)" % (lag, minimised))
+
+    focus(wid)
+    pressed = clock_reading(wid)
+    press("Escape")
+    status, out, err = finish(proc, 60)
+    ended_at = pressed[0] + (time.time() - pressed[1])
+    if status != 0:
+        fail("%s; stderr:\n%s" % (ended(EXE, status), err))
+    expect_log_order(out.decode(errors="replace"), START_LOG)
+    # Left alone it ends once its clock passes 30 s.
+    if ended_at >= 29.5:
+        fail("Esc did not end the run after the restore: it ended by itself at %.1f s" % ended_at)
+    print("ok: window-manager, clock %.1f s behind the wall clock after maximising, %.1f s after %.1f s minimised "
+          "(%.1f s at the restore); Esc at %.1f s" % (maximised_lag, lag, minimised, clock, pressed[0]))
+
+
 def main():
+    if CASE == "window-manager":
+        manager = start_window_manager()
+        try:
+            check_window_manager()
+        finally:
+            # The display outlives this case: later ones run without a manager.
+            if manager.poll() is None:
+                manager.terminate()
+                manager.wait()
+        return
     if CASE == "audio":
         check_audio()
         return

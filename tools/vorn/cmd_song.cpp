@@ -28,7 +28,8 @@ constexpr int32_t kBlockFrames = 4096;
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: vorn song OUT.wav [--seconds N] [--xm FILE] [--rate R]\n\n"
+                 "usage: vorn song OUT.wav [--seconds N] [--xm FILE] [--rate R]\n"
+                 "       vorn song check FILE.xm [--all]   (see vorn song check --help)\n\n"
                  "Renders the song held in the program (or the XM module FILE) through the\n"
                  "player's sequencer and mixer, as fast as the processor allows, and writes it\n"
                  "as a 16-bit stereo WAV file. The frames are the ones the audio device would\n"
@@ -36,7 +37,8 @@ void usage(FILE* out) {
                  "  --seconds N  render N seconds (up to 3600); without it the song plays once\n"
                  "               through, up to the first row it repeats (at most 20 minutes)\n"
                  "  --xm FILE    render FILE instead of the embedded song\n"
-                 "  --rate R     output rate in Hz, 8000 to 192000 (default 44100)\n");
+                 "  --rate R     output rate in Hz, 8000 to 192000 (default 44100)\n\n"
+                 "An output file named 'check' is written as './check'.\n");
 }
 
 bool parseNumber(const char* text, double& value) {
@@ -49,6 +51,7 @@ bool parseNumber(const char* text, double& value) {
 }  // namespace
 
 int runSong(int argc, char** argv) {
+    if (argc > 1 && !std::strcmp(argv[1], "check")) return runSongCheck(argc - 1, argv + 1);
     const char* outPath = nullptr;
     const char* xmPath = nullptr;
     double seconds = 0;

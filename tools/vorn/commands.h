@@ -8,6 +8,8 @@ int runTextures(int argc, char** argv);
 int runMeshes(int argc, char** argv);
 int runFrame(int argc, char** argv);
 int runSong(int argc, char** argv);
+// vorn song check: the argument after "check" is argv[1].
+int runSongCheck(int argc, char** argv);
 int runPlay(int argc, char** argv);
 int runPreviewCommand(int argc, char** argv);
 // Runs vorn-capture; says so and fails in a build without it.

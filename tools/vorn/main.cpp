@@ -18,7 +18,7 @@ const Command kCommands[] = {
     {"meshes", runMeshes, "build the objects and write each as Wavefront OBJ into DIR"},
     {"frame", runFrame, "render the intro's frame (or --scene FILE's) at T seconds into OUT.png, headless"},
     {"capture", runCapture, "render the intro with its music into a video file OUT.mp4, headless"},
-    {"song", runSong, "render the song (or --xm FILE) through the mixer into OUT.wav"},
+    {"song", runSong, "render the song (or --xm FILE) into OUT.wav; 'song check FILE.xm' checks a module"},
     {"play", runPlay, "play an XM module on the audio device"},
     {"preview", runPreviewCommand, "play a scene in a window and show it again whenever it is saved"},
 };
