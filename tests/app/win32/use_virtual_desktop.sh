@@ -1,0 +1,9 @@
+#!/bin/sh
+# Usage: use_virtual_desktop.sh WINE_RUN PROGRAM.exe DESKTOP WIDTHxHEIGHT
+# Wine runs PROGRAM.exe, by its name, in a virtual desktop of that size:
+# a display whose mode a program can change, and that Wine then keeps
+# changed until someone changes it back.
+set -e
+run=$1 program=$2 desktop=$3 size=$4
+"$run" reg add "HKCU\\Software\\Wine\\AppDefaults\\$program\\Explorer" /v Desktop /d "$desktop" /f
+"$run" reg add "HKCU\\Software\\Wine\\Explorer\\Desktops" /v "$desktop" /d "$size" /f
