@@ -31,7 +31,9 @@ FrameAction prepareFrame(FrameLoopState& state, Timer& timer, bool active, bool 
         state.fpsBase = float(timer.elapsed());
     }
     info.t = timer.elapsed();
-    info.fps = double(state.frames) / (info.t - state.fpsBase);
+    // No frames yet in this window: 0, not 0 over t - fpsBase, which the
+    // float rounding of fpsBase can make 0 or negative ("nan", "-0.000000").
+    info.fps = state.frames == 0 ? 0.0 : double(state.frames) / (info.t - state.fpsBase);
     if (info.t > kRunSeconds) state.done = true;
     return FrameAction::Draw;
 }

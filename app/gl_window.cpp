@@ -8,7 +8,10 @@
 GLWindowState glWindow;
 
 namespace {
+// A start that cannot go on leaves the desktop as it found it: display mode,
+// cursor, whatever part of the window was made.
 bool fail(const std::string& error) {
+    destroyGLWindow();
     std::printf("\n");
     std::fflush(stdout);
     std::fprintf(stderr, "vorn-intro: %s\n", error.c_str());

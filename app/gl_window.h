@@ -17,8 +17,9 @@ struct GLWindowState {
 extern GLWindowState glWindow;
 
 // Creates the window and makes a GL context current, printing its progress
-// texts. Returns false, after saying why on stderr, when the window or the
-// context cannot be made: nothing after this can work without them.
+// texts. Returns false, after undoing what it did (display mode, cursor,
+// window) and saying why on stderr, when the window or the context cannot be
+// made: nothing after this can work without them.
 bool createGLWindow(const char* title, int width, int height, int bits, bool fullscreen);
 void windowProc(const platform::Message& message);
 // Esc is held, or was pressed since the last frame looked.

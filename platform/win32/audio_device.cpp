@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "platform/played_bytes_counter.h"
+
 namespace platform {
 namespace {
 
@@ -38,8 +40,7 @@ public:
         header_.dwFlags = WHDR_BEGINLOOP | WHDR_ENDLOOP;
         header_.dwLoops = 0xFFFFFFFFu;  // endless
         waveOutPrepareHeader(device_, &header_, sizeof header_);
-        lastPosition_ = 0;
-        laps_ = 0;
+        played_.restart();
         waveOutWrite(device_, &header_, sizeof header_);
     }
 
@@ -48,13 +49,14 @@ public:
         if (!device_) return 0;
         MMTIME time{};
         time.wType = TIME_BYTES;
-        waveOutGetPosition(device_, &time, sizeof time);
-        // The device counts in 32 bits, which wrap after 6.7 hours at
-        // 176,400 bytes per second; the count handed on never wraps.
-        const uint32_t position = time.u.cb;
-        if (position < lastPosition_) ++laps_;
-        lastPosition_ = position;
-        return (laps_ << 32) | position;
+        // A driver that cannot count bytes answers in a format it can.
+        DevicePosition position;
+        position.ok = waveOutGetPosition(device_, &time, sizeof time) == MMSYSERR_NOERROR;
+        position.unit = time.wType == TIME_BYTES     ? DevicePosition::Unit::Bytes
+                        : time.wType == TIME_SAMPLES ? DevicePosition::Unit::Samples
+                                                     : DevicePosition::Unit::Other;
+        position.value = time.wType == TIME_SAMPLES ? time.u.sample : time.u.cb;
+        return played_.update(position);
     }
 
     void reset() override {
@@ -83,8 +85,7 @@ private:
 
     HWAVEOUT device_ = nullptr;
     WAVEHDR header_{};
-    uint32_t lastPosition_ = 0;
-    uint64_t laps_ = 0;
+    PlayedBytesCounter played_{kChannels * kBitsPerSample / 8};
 };
 
 // Not a function's own static, which would need the runtime's thread-safe

@@ -3,12 +3,15 @@
 
 #include <GL/gl.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <string>
 
 #include "platform/offscreen_framebuffer.h"
 #include "platform/platform.h"
+#include "platform/win32/desktop_restore.h"
 #include "platform/win32/window_styles.h"
 
 namespace platform {
@@ -17,7 +20,12 @@ namespace {
 constexpr const char* kClassName = "OpenGL";
 
 HINSTANCE instance = nullptr;
-HWND window = nullptr;
+// Read by restoreDesktop on whichever thread ends the process.
+std::atomic<HWND> window{nullptr};
+std::atomic<bool> displayModeChanged{false};
+std::atomic<bool> cursorHidden{false};
+// The thread whose input state holds the cursor's show count.
+std::atomic<DWORD> cursorThread{0};
 HDC deviceContext = nullptr;
 HGLRC renderingContext = nullptr;
 bool classRegistered = false;
@@ -91,7 +99,42 @@ HWND createClassWindow(const char* title, int width, int height, bool fullscreen
     return created;
 }
 
+void onAbort(int) { win32::restoreDesktop(); }
+
+// Ctrl+C, Ctrl+Break and closing the console end the process without a
+// return from main, as does abort (out of memory, a library check): none of
+// them may leave the desktop in 800 x 600. Installed once, before the first
+// change.
+void guardDesktop() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    SetConsoleCtrlHandler(win32::consoleControlHandler, TRUE);
+    std::signal(SIGABRT, onAbort);
+}
+
 }  // namespace
+
+namespace win32 {
+
+void restoreDesktop() {
+    if (displayModeChanged.exchange(false)) ChangeDisplaySettingsA(nullptr, 0);
+    // The cursor's show count belongs to the thread that hid it. Elsewhere
+    // (the console's handler thread) hiding the window hands the pointer to
+    // what lies beneath, and the count ends with the process.
+    if (GetCurrentThreadId() == cursorThread.load() && cursorHidden.exchange(false)) ShowCursor(TRUE);
+    // Only the creating thread may destroy the window; hiding it works from
+    // any thread without waiting for that one.
+    if (HWND shown = window.load()) ShowWindowAsync(shown, SW_HIDE);
+}
+
+BOOL WINAPI consoleControlHandler(DWORD) {
+    restoreDesktop();
+    // Not handled: the next handler, the system's, ends the process.
+    return FALSE;
+}
+
+}  // namespace win32
 
 bool changeDisplayMode(int width, int height, int bitsPerPixel) {
     DEVMODEA mode{};
@@ -100,13 +143,20 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel) {
     mode.dmPelsHeight = DWORD(height);
     mode.dmBitsPerPel = DWORD(bitsPerPixel);
     mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+    guardDesktop();
+    const bool changed = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+    displayModeChanged = changed;
+    return changed;
 }
 
 // Back to the mode stored in the registry.
-void restoreDisplayMode() { ChangeDisplaySettingsA(nullptr, 0); }
+void restoreDisplayMode() {
+    displayModeChanged = false;
+    ChangeDisplaySettingsA(nullptr, 0);
+}
 
 bool createWindow(const char* title, int width, int height, bool fullscreen, std::string& error) {
+    guardDesktop();
     window = createClassWindow(title, width, height, fullscreen, error);
     return window != nullptr;
 }
@@ -149,7 +199,16 @@ void showWindow() {
     SetFocus(window);
 }
 
-void showCursor(bool visible) { ShowCursor(visible ? TRUE : FALSE); }
+// Hidden once and shown once: the show count is back where it was even
+// when restoreDesktop has shown it already.
+void showCursor(bool visible) {
+    if (visible) {
+        if (cursorHidden.exchange(false)) ShowCursor(TRUE);
+        return;
+    }
+    cursorThread = GetCurrentThreadId();
+    if (!cursorHidden.exchange(true)) ShowCursor(FALSE);
+}
 
 void destroyGLContext() {
     if (renderingContext) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/gl_window.h"
 
 namespace {
@@ -44,6 +46,24 @@ TEST_F(FrameLoopTest, FpsIsZeroOnTheFirstFrameOfEvery256FrameWindow) {
     EXPECT_EQ(info.fps, 0.0);
     frameAt(10 + 2570);
     EXPECT_NEAR(info.fps, 1.0 / 0.01, 1e-3);
+}
+
+// The first frame of a window reads 0 in the title whatever the float
+// rounding of fpsBase: 0.1 s rounds up as a float (t - fpsBase < 0), 1.5 s
+// is exact (0 / 0), 0.01 s rounds down.
+TEST_F(FrameLoopTest, FirstFrameOfAWindowShowsZeroFpsWhateverTheRounding) {
+    struct Case {
+        uint32_t framesBefore;  // 0: the run's first frame; 256: a window restarts
+        int64_t ms;
+    };
+    for (const Case c : {Case{0, 10}, Case{0, 100}, Case{0, 1500}, Case{256, 100}, Case{256, 1500}}) {
+        state = FrameLoopState{};
+        state.frames = c.framesBefore;
+        ASSERT_EQ(frameAt(c.ms), FrameAction::Draw);
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%f", info.fps);
+        EXPECT_STREQ(shown, "0.000000") << c.framesBefore << " frames before, at " << c.ms << " ms";
+    }
 }
 
 TEST_F(FrameLoopTest, RunEndsWithTheFirstFrameStrictlyPast30Seconds) {

@@ -11,15 +11,17 @@ Usage: intro_e2e.py INTRO CASE [OTHER [SONG]]
   otherwise the tool's embedded song), console (OTHER: the Linux intro, whose
   console output must be the same bytes), window-manager (a windowed run under
   openbox, maximised, minimised and restored as a person does it through the
-  manager)."""
+  manager), ctrl-c (Windows: Ctrl+C during a full-screen run gives the display
+  mode back)."""
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-from x11_session import (STARTED, X11, client_size, command, ended, fail, focus, is_windows, press, title_of,
+from x11_session import (STARTED, X11, client_size, command, ended, fail, focus, is_windows, press, title_of, windows,
                          viewable, wait_for, window_named)
 
 EXE, CASE = sys.argv[1], sys.argv[2]
@@ -305,6 +307,48 @@ def check_window_manager():
           "(%.1f s at the restore); Esc at %.1f s" % (maximised_lag, lag, minimised, clock, pressed[0]))
 
 
+def check_ctrl_c():
+    """Ctrl+C at the console of a full-screen run: the display comes back to
+    its mode. Xvfb cannot change modes; a Wine virtual desktop can, and keeps
+    a mode that nobody restores. Another program holds the desktop open, so
+    that it outlives the intro as a real display does."""
+    desktop = "vorn-ctrl-c"
+    name = "^%s - Wine desktop$" % desktop
+    launch = ["wine", "explorer", "/desktop=%s,1024x768" % desktop]
+    holder = subprocess.Popen(launch + ["ping", "-n", "600", "127.0.0.1"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        screen = wait_for(window_named(name), 60, "the Wine desktop")
+        if screen[2:4] != (1024, 768):
+            fail("the Wine desktop starts at %dx%d, not 1024x768" % screen[2:4])
+        # Its own process group, as a program started from a terminal is: the
+        # terminal's Ctrl+C is SIGINT to that group.
+        proc = subprocess.Popen(launch + [EXE], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                env=environment(EXE, "none"), start_new_session=True)
+        STARTED.append(proc)
+        wait_for(window_named(r"^Vorn intro system\.$"), 60, "the Fullscreen? box")
+        # Inside a Wine desktop the keys go to the desktop's X window.
+        focus(screen[0])
+        press(YES_KEY)
+        wait_for(window_named(TITLE.pattern), 180, "the intro window with its time/fps title")
+
+        def size():
+            return next((w[2:4] for w in windows() if re.search(name, w[1])), None)
+        if size() != (800, 600):
+            fail("the full-screen intro runs, yet the display is %r, not 800x600" % (size(),))
+        os.killpg(proc.pid, signal.SIGINT)
+        finish(proc, 60)
+        end = time.time() + 10
+        while time.time() < end and size() != (1024, 768):
+            time.sleep(0.05)
+        if size() != (1024, 768):
+            fail("after Ctrl+C the display stayed at %r, not back to 1024x768" % (size(),))
+        print("ok: Ctrl+C ended the full-screen intro and the display is back at 1024x768")
+    finally:
+        os.killpg(holder.pid, signal.SIGKILL)
+        holder.wait()
+
+
 def main():
     if CASE == "window-manager":
         manager = start_window_manager()
@@ -315,6 +359,9 @@ def main():
             if manager.poll() is None:
                 manager.terminate()
                 manager.wait()
+        return
+    if CASE == "ctrl-c":
+        check_ctrl_c()
         return
     if CASE == "audio":
         check_audio()

@@ -233,6 +233,7 @@ struct VideoWriter::State {
 
     std::string path;
     bool removable = false;
+    bool finished = false;
     VideoSettings settings;
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
@@ -272,6 +273,7 @@ double VideoWriter::waitSeconds() const { return state_ ? state_->waitSeconds : 
 
 bool VideoWriter::open(const char* path, const VideoSettings& settings, std::string& error) {
     discard();
+    firstError_.clear();
     state_ = std::make_unique<State>();
     State& s = *state_;
     s.path = path;
@@ -282,24 +284,21 @@ bool VideoWriter::open(const char* path, const VideoSettings& settings, std::str
     avformat_alloc_output_context2(&s.format, nullptr, nullptr, path);
     if (s.format == nullptr) {
         error = "cannot tell a video container from the name '" + s.path + "' (use .mp4, .mkv or .mov)";
-        state_.reset();
-        return false;
+        return giveUp(error);
     }
     const AVOutputFormat* container = s.format->oformat;
     if (avformat_query_codec(container, AV_CODEC_ID_H264, FF_COMPLIANCE_NORMAL) != 1 ||
         avformat_query_codec(container, AV_CODEC_ID_AAC, FF_COMPLIANCE_NORMAL) != 1) {
         error = std::string("a ") + container->name + " file ('" + s.path +
                 "') cannot hold H.264 video with AAC sound (use .mp4, .mkv or .mov)";
-        state_.reset();
-        return false;
+        return giveUp(error);
     }
 
     const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
     const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (h264 == nullptr || aac == nullptr) {
         error = "this FFmpeg has no libx264 or no AAC encoder";
-        state_.reset();
-        return false;
+        return giveUp(error);
     }
     s.video = avcodec_alloc_context3(h264);
     s.video->width = settings.width;
@@ -336,10 +335,7 @@ bool VideoWriter::open(const char* path, const VideoSettings& settings, std::str
     } else {
         s.fail("cannot start the H.264 encoder", result, error);
     }
-    if (result < 0) {
-        state_.reset();
-        return false;
-    }
+    if (result < 0) return giveUp(error);
 
     s.videoStream = avformat_new_stream(s.format, nullptr);
     s.audioStream = avformat_new_stream(s.format, nullptr);
@@ -360,29 +356,27 @@ bool VideoWriter::open(const char* path, const VideoSettings& settings, std::str
     s.packet = av_packet_alloc();
     if (av_frame_get_buffer(s.picture, 0) < 0 || av_frame_get_buffer(s.sound, 0) < 0 || s.packet == nullptr) {
         error = "out of memory";
-        state_.reset();
-        return false;
+        return giveUp(error);
     }
 
     result = avio_open(&s.format->pb, path, AVIO_FLAG_WRITE);
     if (result < 0) {
         error = "cannot create '" + s.path + "': " + avError(result);
-        state_.reset();
-        return false;
+        return giveUp(error);
     }
     std::error_code ignored;
     s.removable = std::filesystem::is_regular_file(s.path, ignored);
     result = avformat_write_header(s.format, nullptr);
     if (result < 0) {
         s.fail("cannot write '" + s.path + "'", result, error);
-        discard();
-        return false;
+        return giveUp(error);
     }
     s.worker = std::thread([&s] { s.work(); });
     return true;
 }
 
 bool VideoWriter::writePicture(std::vector<uint8_t>& rgba, int width, int height, std::string& error) {
+    if (!writable(error)) return false;
     State& s = *state_;
     State::Job job;
     {
@@ -401,33 +395,56 @@ bool VideoWriter::writePicture(std::vector<uint8_t>& rgba, int width, int height
     job.height = height;
     std::swap(job.rgba, rgba);
     rgba.resize(job.rgba.size());
-    return s.queue(std::move(job), error);
+    return s.queue(std::move(job), error) || remember(error);
 }
 
 bool VideoWriter::writeSound(const int16_t* pcm, int32_t frames, std::string& error) {
+    if (!writable(error)) return false;
     State::Job job;
     job.pcm.assign(pcm, pcm + size_t(frames) * 2);
-    return state_->queue(std::move(job), error);
+    return state_->queue(std::move(job), error) || remember(error);
 }
 
 bool VideoWriter::finish(std::string& error) {
+    if (!writable(error)) return false;
     State& s = *state_;
     s.stopWorker(false);
     if (s.failed) {
         error = s.workerError;
-        discard();
-        return false;
+        return giveUp(error);
     }
     const Clock::time_point start = Clock::now();
     const bool ok = s.complete(error);
     s.encodeSeconds += since(start);
-    if (!ok) {
-        discard();
-        return false;
-    }
+    if (!ok) return giveUp(error);
     // Finished: the file stays.
     s.removable = false;
+    s.finished = true;
     return true;
+}
+
+bool VideoWriter::writable(std::string& error) const {
+    if (state_ && !state_->finished) return true;
+    if (!firstError_.empty()) {
+        error = firstError_;
+    } else if (state_) {
+        error = "'" + state_->path + "' is finished already";
+    } else {
+        error = "no video file is open";
+    }
+    return false;
+}
+
+bool VideoWriter::remember(std::string& error) {
+    if (firstError_.empty()) firstError_ = error;
+    error = firstError_;
+    return false;
+}
+
+bool VideoWriter::giveUp(std::string& error) {
+    remember(error);
+    discard();
+    return false;
 }
 
 void VideoWriter::discard() {

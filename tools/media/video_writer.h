@@ -10,7 +10,9 @@
 // own, so that the caller draws the next picture while the last one is
 // encoded. The container comes from the file name's extension (.mp4, .mkv,
 // .mov). A writer destroyed unfinished removes its file: a failed or
-// interrupted capture never leaves an unplayable file behind.
+// interrupted capture never leaves an unplayable file behind. After a
+// failure every call returns false with the first error, until the next
+// open.
 struct VideoSettings {
     int width = 800;
     int height = 600;
@@ -47,6 +49,15 @@ public:
     double waitSeconds() const;
 
 private:
+    // False, with the error to report, when there is no file to write: none
+    // opened, given up after a failure, or finished.
+    bool writable(std::string& error) const;
+    // Keeps the first failure's error and hands it back in `error`; false.
+    bool remember(std::string& error);
+    // remember, then discard the file.
+    bool giveUp(std::string& error);
+
     struct State;
     std::unique_ptr<State> state_;
+    std::string firstError_;
 };
