@@ -21,8 +21,8 @@ import sys
 import tempfile
 import time
 
-from x11_session import (STARTED, X11, client_size, command, ended, fail, focus, is_windows, press, title_of, windows,
-                         viewable, wait_for, window_named)
+from x11_session import (STARTED, X11, client_size, command, ended, fail, focus, is_windows, press, title_of,
+                         viewable, wait_for, window_named, windows)
 
 EXE, CASE = sys.argv[1], sys.argv[2]
 OTHER = sys.argv[3] if len(sys.argv) > 3 else None
