@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "meshgen/mesh_operations.h"
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "scene_base/scene_object.h"
 
 namespace {
@@ -25,12 +25,12 @@ bool fits(const SceneObject& object, const Box::Divisions& d) {
 // (Vec3 of edge lengths, (1, 1, 1)), bits 2, 3, 4 divisions along x, y, z
 // (uint32 each, 1).
 void Box::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ByteReader reader(bytes, size);
-    centre = reader.readVec3(presence & 0x01, Vec3(0, 0, 0));
-    this->size = reader.readVec3(presence & 0x02, Vec3(1, 1, 1));
-    divisions.x = reader.readU32(presence & 0x04, 1);
-    divisions.y = reader.readU32(presence & 0x08, 1);
-    divisions.z = reader.readU32(presence & 0x10, 1);
+    ParameterReader<kParameters> reader(presence, bytes, size);
+    centre = reader.read<0>();
+    this->size = reader.read<1>();
+    divisions.x = reader.read<2>();
+    divisions.y = reader.read<3>();
+    divisions.z = reader.read<4>();
 }
 
 void Box::apply() {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "meshgen/mesh_operations.h"
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "scene_base/scene_object.h"
 
 namespace {
@@ -24,10 +24,10 @@ void turnAboutZ(Vec3& v, double angle) {
 // Parameters: bit 0 sweepAngle (uint32 read quietly, as signed degrees, 0),
 // bit 1 instances (uint32, 5), bit 2 mode (uint32, 2 = turn about z).
 void RadialCopy::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ByteReader reader(bytes, size);
-    sweepAngle = int32_t(reader.readU32Quiet(presence & 0x01, 0));
-    instances = reader.readU32(presence & 0x02, 5);
-    mode = reader.readU32(presence & 0x04, kTurnAboutZ);
+    ParameterReader<kParameters> reader(presence, bytes, size);
+    sweepAngle = int32_t(reader.read<0>());
+    instances = reader.read<1>();
+    mode = reader.read<2>();
 }
 
 void RadialCopy::apply() {

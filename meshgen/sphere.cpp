@@ -3,7 +3,7 @@
 
 #include "meshgen/mesh_operations.h"
 #include "meshgen/sphere_subdivision.h"
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "scene_base/scene_object.h"
 
 namespace {
@@ -29,11 +29,11 @@ const Triangle kIcosahedronFaces[20] = {
 // Parameters: bit 0 radius (float, 1.0), bit 1 levels (byte, 2),
 // bit 2 centre (Vec3, origin), bit 3 inward (byte, 0).
 void Sphere::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ByteReader reader(bytes, size);
-    radius = reader.readFloat(presence & 0x01, 1.0f);
-    levels = reader.readByte(presence & 0x02, 2);
-    centre = reader.readVec3(presence & 0x04, Vec3(0, 0, 0));
-    inward = reader.readByte(presence & 0x08, 0);
+    ParameterReader<kParameters> reader(presence, bytes, size);
+    radius = reader.read<0>();
+    levels = reader.read<1>();
+    centre = reader.read<2>();
+    inward = reader.read<3>();
 }
 
 void Sphere::apply() {

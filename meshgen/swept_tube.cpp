@@ -3,7 +3,7 @@
 
 #include "meshgen/mesh_operations.h"
 #include "meshgen/tube_curve.h"
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "scene_base/scene_object.h"
 
 namespace {
@@ -28,14 +28,14 @@ bool fits(const SceneObject& object, uint64_t rings, uint64_t segments) {
 // bit 2 radius (float, 0.5), bit 3 ringPhase (float, 0), bit 4 rings
 // (uint32, 10), bit 5 segments (uint32, 5), bit 6 curve (byte, 0 = circle).
 void SweptTube::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ByteReader reader(bytes, size);
-    origin = reader.readVec3(presence & 0x01, Vec3(0, 0, 0));
-    curveScale = reader.readFloat(presence & 0x02, 1.0f);
-    radius = reader.readFloat(presence & 0x04, 0.5f);
-    ringPhase = reader.readFloat(presence & 0x08, 0.0f);
-    rings = reader.readU32(presence & 0x10, 10);
-    segments = reader.readU32(presence & 0x20, 5);
-    curve = reader.readByte(presence & 0x40, kCircle);
+    ParameterReader<kParameters> reader(presence, bytes, size);
+    origin = reader.read<0>();
+    curveScale = reader.read<1>();
+    radius = reader.read<2>();
+    ringPhase = reader.read<3>();
+    rings = reader.read<4>();
+    segments = reader.read<5>();
+    curve = reader.read<6>();
 }
 
 void SweptTube::apply() {

@@ -1,11 +1,11 @@
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "texgen/texture_operations.h"
 
 void Checker::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ByteReader reader(bytes, size);
-    shift = reader.readByte(presence & 0x01, 5);
-    colourA = reader.readU32(presence & 0x02, 0xff00ff);
-    colourB = reader.readU32(presence & 0x04, 0xffffff);
+    ParameterReader<kParameters> reader(presence, bytes, size);
+    shift = reader.read<0>();
+    colourA = reader.read<1>();
+    colourB = reader.read<2>();
 }
 
 void Checker::apply() {

@@ -2,15 +2,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "texgen/light_map.h"
 #include "texgen/pixel_sampling.h"
 #include "texgen/row_bands.h"
 #include "texgen/texture_operations.h"
 
 void Twirl::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ByteReader reader(bytes, size);
-    angle = float(int8_t(reader.readByteVerbose(presence & 0x01, 40)));
+    ParameterReader<kParameters> reader(presence, bytes, size);
+    angle = float(int8_t(reader.read<0>()));
 }
 
 void Twirl::apply() {

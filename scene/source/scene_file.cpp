@@ -1,8 +1,22 @@
 #include "scene/source/scene_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+
+#include "scene/source/scene_compiler.h"
+
+bool isSceneSource(std::span<const uint8_t> content) {
+    if (content.size() >= 3 && content[0] == 0xEF && content[1] == 0xBB && content[2] == 0xBF) {
+        content = content.subspan(3);
+    }
+    if (content.empty() || std::find(content.begin(), content.end(), uint8_t(0)) != content.end()) return false;
+    const uint8_t first = content[0];
+    const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+    return letter || first == ' ' || first == '\t' || first == '\n' || first == '\r' || first == '#' || first == '/';
+}
 
 bool readSceneFile(const std::string& path, SceneFile& out, std::string& error) {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -15,10 +29,18 @@ bool readSceneFile(const std::string& path, SceneFile& out, std::string& error) 
     size_t n;
     while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + n);
     bool failed = std::ferror(f) != 0;
+    const int readErrno = errno;
     std::fclose(f);
     if (failed) {
-        error = path + ": read error";
+        error = path + ": cannot read: " + std::strerror(readErrno);
         return false;
+    }
+    if (isSceneSource(bytes)) {
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        SceneFile compiled;
+        if (!compileSceneSource(text, path, compiled, error)) return false;
+        out = std::move(compiled);
+        return true;
     }
     out.bytes = std::move(bytes);
     out.timeline.reset();

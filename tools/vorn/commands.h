@@ -9,5 +9,7 @@ int runMeshes(int argc, char** argv);
 int runFrame(int argc, char** argv);
 int runSong(int argc, char** argv);
 int runPlay(int argc, char** argv);
+// vorn scene text / bytes: the scene as source and back.
+int runScene(int argc, char** argv);
 // Runs vorn-capture; says so and fails in a build without it.
 int runCapture(int argc, char** argv);

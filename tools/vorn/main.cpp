@@ -20,6 +20,7 @@ const Command kCommands[] = {
     {"capture", runCapture, "render the intro with its music into a video file OUT.mp4, headless"},
     {"song", runSong, "render the song (or --xm FILE) through the mixer into OUT.wav"},
     {"play", runPlay, "play an XM module on the audio device"},
+    {"scene", runScene, "write the scene as readable source (text), or compile a source (bytes)"},
 };
 
 void usage(FILE* out) {
