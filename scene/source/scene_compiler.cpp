@@ -447,7 +447,16 @@ private:
     bool statementEnds(const SourceToken& token, const SourceToken& last, const Names& context) const {
         if (token.kind != Kind::kWord) return true;
         if (token.place.line != last.place.line) return true;
+        return startsStatement(token, context);
+    }
+    static bool startsStatement(const SourceToken& token, const Names& context) {
         return contains(context, token.text) || findOperation(token.text) != nullptr || token.text == "operation";
+    }
+    // A statement's items may go on over several lines, but a word on a later
+    // line that starts a statement of the block ('tail', 'tag', 'spare' are
+    // both) belongs to the block.
+    bool nextLineStatement(const SourceToken& token, const SourceToken& last, const Names& context) const {
+        return token.kind == Kind::kWord && token.place.line != last.place.line && startsStatement(token, context);
     }
 
     bool operation(const Names& context, OperationRecord& op) {
@@ -464,7 +473,9 @@ private:
         for (;;) {
             const SourceToken& token = peek();
             const int index = token.kind == Kind::kWord ? description.parameterIndex(token.text) : -1;
-            if (index >= 0) {
+            if (nextLineStatement(token, last, context)) {
+                break;
+            } else if (index >= 0) {
                 if (given[size_t(index)]) return twice(token, *given[size_t(index)]);
                 given[size_t(index)] = take();
                 if (!parameterValue(description.parameters[size_t(index)], values[size_t(index)])) return false;
@@ -565,7 +576,9 @@ private:
         std::optional<SourceToken> presence, tag, bytes;
         for (;;) {
             const SourceToken& token = peek();
-            if (token.kind == Kind::kWord && token.text == "presence") {
+            if (nextLineStatement(token, last, context)) {
+                return true;
+            } else if (token.kind == Kind::kWord && token.text == "presence") {
                 if (presence) return twice(token, *presence);
                 presence = take();
                 if (!integerInto("the presence byte", 0, 255, op.presence)) return false;
@@ -747,7 +760,9 @@ private:
         SourceToken last = keyword;
         for (;;) {
             const SourceToken& token = peek();
-            if (token.kind == Kind::kWord && contains(kAuxWords, token.text)) {
+            if (nextLineStatement(token, last, kObjectWords)) {
+                break;
+            } else if (token.kind == Kind::kWord && contains(kAuxWords, token.text)) {
                 if (seen.count(token.text)) return twice(token, seen.at(token.text));
                 seen.emplace(token.text, token);
                 take();
@@ -805,6 +820,7 @@ private:
         std::map<std::string_view, SourceToken> seen;
         for (;;) {
             const SourceToken& token = peek();
+            if (nextLineStatement(token, last, kObjectWords)) break;
             const bool isValue = token.kind == Kind::kWord && contains(valueNames, token.text);
             const bool isItem = token.kind == Kind::kWord && contains(kTrackWords, token.text);
             if (isValue || isItem) {

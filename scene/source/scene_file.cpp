@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "scene/source/scene_compiler.h"
 
@@ -44,5 +46,30 @@ bool readSceneFile(const std::string& path, SceneFile& out, std::string& error) 
     }
     out.bytes = std::move(bytes);
     out.timeline.reset();
+    return true;
+}
+
+bool writeFileWhole(const std::string& path, std::span<const uint8_t> data, std::string& error) {
+    const std::string temporary = path + ".vorn-partial";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        error = path + ": cannot write: " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        error = path + ": cannot write: " + std::strerror(written ? errno : writeErrno);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        error = path + ": cannot write: " + ec.message();
+        std::remove(temporary.c_str());
+        return false;
+    }
     return true;
 }

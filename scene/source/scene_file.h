@@ -29,3 +29,7 @@ bool readSceneFile(const std::string& path, SceneFile& out, std::string& error);
 // bytes. Everything else is bytes, and an empty file is an empty scene
 // either way.
 bool isSceneSource(std::span<const uint8_t> content);
+
+// Writes `data` to `path` whole or not at all: into a temporary file beside
+// it, then renamed over it. False with a message naming the file.
+bool writeFileWhole(const std::string& path, std::span<const uint8_t> data, std::string& error);

@@ -1,11 +1,8 @@
 // vorn scene text / vorn scene bytes: the scene as readable source and back,
 // exactly.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "data/data.h"
@@ -51,33 +48,6 @@ void usage(FILE* out) {
                  "  view 0 { objects knot 0 }              # object names or list positions\n"
                  "  timeline { end 30 shot 0 { view 0 eye 0 0 -5 centre 0 0 0 up 0 1 0 rate 0.05 } }\n"
                  "Comments start with '#' or '//'. Colours are 0xAABBGGRR (red in the low byte).\n");
-}
-
-// Writes `data` to `path` through a temporary file beside it, so that OUT
-// is either the old file or the whole new one.
-bool writeWhole(const std::string& path, const void* data, size_t size, std::string& error) {
-    const std::string temporary = path + ".vorn-partial";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = path + ": cannot write: " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = path + ": cannot write: " + std::strerror(written ? errno : writeErrno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        error = path + ": cannot write: " + ec.message();
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 int runText(int argc, char** argv) {
@@ -134,7 +104,7 @@ int runText(int argc, char** argv) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (!writeWhole(outPath, text.data(), text.size(), error)) {
+    if (!writeFileWhole(outPath, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error)) {
         std::fprintf(stderr, "vorn scene text: %s\n", error.c_str());
         return 1;
     }
@@ -167,7 +137,7 @@ int runBytes(int argc, char** argv) {
         if (error.empty() || error.back() != '\n') std::fprintf(stderr, "\n");
         return 1;
     }
-    if (!writeWhole(paths[1], scene.bytes.data(), scene.bytes.size(), error)) {
+    if (!writeFileWhole(paths[1], scene.bytes, error)) {
         std::fprintf(stderr, "vorn scene bytes: %s\n", error.c_str());
         return 1;
     }
