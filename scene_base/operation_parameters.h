@@ -95,7 +95,10 @@ public:
         } else if constexpr (parameter.read == Read::kFloat) {
             return reader_.readFloat(present, parameter.vector.x);
         } else {
-            return reader_.readVec3(present, parameter.vector);
+            // A copy: binding the table's own vector would put the table,
+            // names and all, into the program.
+            const Vec3 fallback = parameter.vector;
+            return reader_.readVec3(present, fallback);
         }
     }
 
