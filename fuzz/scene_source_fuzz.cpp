@@ -3,6 +3,7 @@
 // whatever the loader makes of it). The same bytes read as a source must
 // never crash the compiler, and a source that compiles must come back
 // through its own bytes: source -> bytes -> source -> bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -25,12 +25,12 @@ bool fits(const SceneObject& object, const Box::Divisions& d) {
 // (Vec3 of edge lengths, (1, 1, 1)), bits 2, 3, 4 divisions along x, y, z
 // (uint32 each, 1).
 void Box::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ParameterReader<kParameters> reader(presence, bytes, size);
-    centre = reader.read<0>();
-    this->size = reader.read<1>();
-    divisions.x = reader.read<2>();
-    divisions.y = reader.read<3>();
-    divisions.z = reader.read<4>();
+    ByteReader reader(bytes, size);
+    centre = readParameter<kParameters, 0>(reader, presence);
+    this->size = readParameter<kParameters, 1>(reader, presence);
+    divisions.x = readParameter<kParameters, 2>(reader, presence);
+    divisions.y = readParameter<kParameters, 3>(reader, presence);
+    divisions.z = readParameter<kParameters, 4>(reader, presence);
 }
 
 void Box::apply() {

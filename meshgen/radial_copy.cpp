@@ -24,10 +24,10 @@ void turnAboutZ(Vec3& v, double angle) {
 // Parameters: bit 0 sweepAngle (uint32 read quietly, as signed degrees, 0),
 // bit 1 instances (uint32, 5), bit 2 mode (uint32, 2 = turn about z).
 void RadialCopy::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ParameterReader<kParameters> reader(presence, bytes, size);
-    sweepAngle = int32_t(reader.read<0>());
-    instances = reader.read<1>();
-    mode = reader.read<2>();
+    ByteReader reader(bytes, size);
+    sweepAngle = int32_t(readParameter<kParameters, 0>(reader, presence));
+    instances = readParameter<kParameters, 1>(reader, presence);
+    mode = readParameter<kParameters, 2>(reader, presence);
 }
 
 void RadialCopy::apply() {

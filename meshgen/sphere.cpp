@@ -29,11 +29,11 @@ const Triangle kIcosahedronFaces[20] = {
 // Parameters: bit 0 radius (float, 1.0), bit 1 levels (byte, 2),
 // bit 2 centre (Vec3, origin), bit 3 inward (byte, 0).
 void Sphere::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ParameterReader<kParameters> reader(presence, bytes, size);
-    radius = reader.read<0>();
-    levels = reader.read<1>();
-    centre = reader.read<2>();
-    inward = reader.read<3>();
+    ByteReader reader(bytes, size);
+    radius = readParameter<kParameters, 0>(reader, presence);
+    levels = readParameter<kParameters, 1>(reader, presence);
+    centre = readParameter<kParameters, 2>(reader, presence);
+    inward = readParameter<kParameters, 3>(reader, presence);
 }
 
 void Sphere::apply() {

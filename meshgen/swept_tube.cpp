@@ -28,14 +28,14 @@ bool fits(const SceneObject& object, uint64_t rings, uint64_t segments) {
 // bit 2 radius (float, 0.5), bit 3 ringPhase (float, 0), bit 4 rings
 // (uint32, 10), bit 5 segments (uint32, 5), bit 6 curve (byte, 0 = circle).
 void SweptTube::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ParameterReader<kParameters> reader(presence, bytes, size);
-    origin = reader.read<0>();
-    curveScale = reader.read<1>();
-    radius = reader.read<2>();
-    ringPhase = reader.read<3>();
-    rings = reader.read<4>();
-    segments = reader.read<5>();
-    curve = reader.read<6>();
+    ByteReader reader(bytes, size);
+    origin = readParameter<kParameters, 0>(reader, presence);
+    curveScale = readParameter<kParameters, 1>(reader, presence);
+    radius = readParameter<kParameters, 2>(reader, presence);
+    ringPhase = readParameter<kParameters, 3>(reader, presence);
+    rings = readParameter<kParameters, 4>(reader, presence);
+    segments = readParameter<kParameters, 5>(reader, presence);
+    curve = readParameter<kParameters, 6>(reader, presence);
 }
 
 void SweptTube::apply() {

@@ -9,7 +9,7 @@
 // One parameter of an operation, as its record stores it: parameter k of a
 // class's table is present when bit k of the presence byte is set, and the
 // present ones follow each other in table order (Part 3.1). Each operation's
-// `parse` reads its parameters through its own table (ParameterReader below),
+// `parse` reads its parameters through its own table (readParameter below),
 // and the scene source (scene/source/) names and writes them from the same
 // table, so the two cannot disagree on a name, an encoding or a default.
 struct OperationParameter {
@@ -70,39 +70,36 @@ constexpr OperationParameter vec3Parameter(const char* name, Vec3 fallback) {
     return {name, OperationParameter::Read::kVec3, OperationParameter::Shown::kFloat, 0, fallback};
 }
 
-// Reads an operation's parameters by its table: `read<K>()` takes parameter
-// K with presence bit K, the table's read and the table's default, exactly as
-// a hand-written ByteReader call would.
-template <const auto& Table>
-class ParameterReader {
-public:
-    ParameterReader(uint8_t presence, const uint8_t* bytes, int32_t size) : presence_(presence), reader_(bytes, size) {}
+// A Vec3 default as a constant of its own, one per value (Convolve's three
+// rows share one): binding the table entry itself would put the table,
+// names and all, into the program.
+template <uint32_t X, uint32_t Y, uint32_t Z>
+inline constexpr Vec3 kVectorConstant{__builtin_bit_cast(float, X), __builtin_bit_cast(float, Y),
+                                      __builtin_bit_cast(float, Z)};
 
-    template <int K>
-    auto read() {
-        static_assert(K >= 0 && K < int(std::size(Table)) && K < 8, "a presence byte has eight bits");
-        constexpr OperationParameter parameter = Table[K];
-        const bool present = (presence_ >> K) & 1;
-        using Read = OperationParameter::Read;
-        if constexpr (parameter.read == Read::kByte) {
-            return reader_.readByte(present, uint8_t(parameter.integer));
-        } else if constexpr (parameter.read == Read::kByteVerbose) {
-            return reader_.readByteVerbose(present, uint8_t(parameter.integer));
-        } else if constexpr (parameter.read == Read::kU32) {
-            return reader_.readU32(present, parameter.integer);
-        } else if constexpr (parameter.read == Read::kU32Quiet) {
-            return reader_.readU32Quiet(present, parameter.integer);
-        } else if constexpr (parameter.read == Read::kFloat) {
-            return reader_.readFloat(present, parameter.vector.x);
-        } else {
-            // A copy: binding the table's own vector would put the table,
-            // names and all, into the program.
-            const Vec3 fallback = parameter.vector;
-            return reader_.readVec3(present, fallback);
-        }
+// Reads parameter K of an operation's table: with presence bit K, the
+// table's read and the table's default, exactly as the hand-written
+// ByteReader call would. A free function, so that the presence byte stays
+// out of the reader, whose address the reads take.
+template <const auto& Table, int K>
+auto readParameter(ByteReader& reader, uint8_t presence) {
+    static_assert(K >= 0 && K < int(std::size(Table)) && K < 8, "a presence byte has eight bits");
+    constexpr OperationParameter parameter = Table[K];
+    const bool present = presence & (1u << K);
+    using Read = OperationParameter::Read;
+    if constexpr (parameter.read == Read::kByte) {
+        return reader.readByte(present, uint8_t(parameter.integer));
+    } else if constexpr (parameter.read == Read::kByteVerbose) {
+        return reader.readByteVerbose(present, uint8_t(parameter.integer));
+    } else if constexpr (parameter.read == Read::kU32) {
+        return reader.readU32(present, parameter.integer);
+    } else if constexpr (parameter.read == Read::kU32Quiet) {
+        return reader.readU32Quiet(present, parameter.integer);
+    } else if constexpr (parameter.read == Read::kFloat) {
+        return reader.readFloat(present, parameter.vector.x);
+    } else {
+        constexpr Vec3 v = parameter.vector;
+        return reader.readVec3(present, kVectorConstant<__builtin_bit_cast(uint32_t, v.x), __builtin_bit_cast(uint32_t, v.y),
+                                                         __builtin_bit_cast(uint32_t, v.z)>);
     }
-
-private:
-    uint8_t presence_;
-    ByteReader reader_;
-};
+}

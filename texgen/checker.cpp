@@ -2,10 +2,10 @@
 #include "texgen/texture_operations.h"
 
 void Checker::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ParameterReader<kParameters> reader(presence, bytes, size);
-    shift = reader.read<0>();
-    colourA = reader.read<1>();
-    colourB = reader.read<2>();
+    ByteReader reader(bytes, size);
+    shift = readParameter<kParameters, 0>(reader, presence);
+    colourA = readParameter<kParameters, 1>(reader, presence);
+    colourB = readParameter<kParameters, 2>(reader, presence);
 }
 
 void Checker::apply() {

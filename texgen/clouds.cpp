@@ -114,11 +114,11 @@ private:
 }  // namespace
 
 void Clouds::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ParameterReader<kParameters> reader(presence, bytes, size);
-    firstOctave = reader.read<0>();
-    endOctave = reader.read<1>();
-    amplitude = reader.read<2>();
-    colour = reader.read<3>();
+    ByteReader reader(bytes, size);
+    firstOctave = readParameter<kParameters, 0>(reader, presence);
+    endOctave = readParameter<kParameters, 1>(reader, presence);
+    amplitude = readParameter<kParameters, 2>(reader, presence);
+    colour = readParameter<kParameters, 3>(reader, presence);
 }
 
 void Clouds::apply() {

@@ -32,12 +32,12 @@ inline float weightedSum(const float* up, const float* middle, const float* down
 }  // namespace
 
 void Convolve::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ParameterReader<kParameters> reader(presence, bytes, size);
-    passes = reader.read<0>();
-    wrap = reader.read<1>();
-    kernel[0] = reader.read<2>();
-    kernel[1] = reader.read<3>();
-    kernel[2] = reader.read<4>();
+    ByteReader reader(bytes, size);
+    passes = readParameter<kParameters, 0>(reader, presence);
+    wrap = readParameter<kParameters, 1>(reader, presence);
+    kernel[0] = readParameter<kParameters, 2>(reader, presence);
+    kernel[1] = readParameter<kParameters, 3>(reader, presence);
+    kernel[2] = readParameter<kParameters, 4>(reader, presence);
 }
 
 void Convolve::apply() {

@@ -2,8 +2,8 @@
 #include "texgen/texture_operations.h"
 
 void LightOperation::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ParameterReader<kParameters> reader(presence, bytes, size);
-    falloff = reader.read<0>();
-    exponent = reader.read<1>();
-    colour = reader.read<2>();
+    ByteReader reader(bytes, size);
+    falloff = readParameter<kParameters, 0>(reader, presence);
+    exponent = readParameter<kParameters, 1>(reader, presence);
+    colour = readParameter<kParameters, 2>(reader, presence);
 }

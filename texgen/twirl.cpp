@@ -9,8 +9,8 @@
 #include "texgen/texture_operations.h"
 
 void Twirl::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
-    ParameterReader<kParameters> reader(presence, bytes, size);
-    angle = float(int8_t(reader.read<0>()));
+    ByteReader reader(bytes, size);
+    angle = float(int8_t(readParameter<kParameters, 0>(reader, presence)));
 }
 
 void Twirl::apply() {

@@ -16,19 +16,6 @@ namespace {
 using Kind = SourceToken::Kind;
 using Names = std::vector<std::string_view>;
 
-// Every word the format gives a meaning to; none may name a texture, a
-// material, an object or a view.
-const std::string_view kKeywords[] = {
-    "texture", "material",  "object",    "view",      "chunk",     "raw",       "timeline",  "size",
-    "tag",     "layer",     "tail",      "spare",     "operation", "presence",  "bytes",     "lit",
-    "smooth",  "colour",    "texture1",  "texture2",  "aux",       "kind",      "code",      "a",
-    "b",       "vector",    "position",  "rotation",  "scale",     "animate",   "linear",    "sine",
-    "type",    "rate",      "offset",    "amplitude", "frequency", "phase",     "animationSpare",
-    "value",   "objects",   "end",       "shot",      "eye",       "centre",    "up",        "replace",
-    "add",     "subtract",  "multiply",  "positionX", "positionY", "positionZ", "rotationX", "rotationY",
-    "rotationZ",
-};
-
 const Names kBlockWords = {"texture", "material", "object", "view", "chunk", "raw", "timeline"};
 const Names kTextureWords = {"size", "tag", "layer", "tail"};
 const Names kLayerWords = {"spare", "tag", "tail", "operation"};
@@ -36,6 +23,8 @@ const Names kMaterialWords = {"lit", "smooth", "colour", "texture1", "texture2",
 const Names kObjectWords = {"material", "position", "rotation", "scale", "animate", "aux",
                             "spare",    "animationSpare", "tail", "operation"};
 const Names kViewWords = {"value", "colour", "objects", "spare", "tail"};
+// A view lists object names up to its next item: no name may be one of them.
+const Names& kReservedNames = kViewWords;
 const Names kAuxWords = {"kind", "code", "a", "b", "vector"};
 const Names kLinearWords = {"rate", "offset"};
 const Names kSineWords = {"amplitude", "frequency", "phase", "offset"};
@@ -129,7 +118,6 @@ private:
     // Tokens.
     const SourceToken& peek() const { return tokens_[at_]; }
     const SourceToken& take() { return tokens_[at_ < tokens_.size() - 1 ? at_++ : at_]; }
-    bool peekWord(std::string_view word) const { return peek().kind == Kind::kWord && peek().text == word; }
 
     static int32_t width(const SourceToken& token) {
         return token.kind == Kind::kEnd ? 1 : int32_t(token.text.size());
@@ -244,10 +232,9 @@ private:
     bool declaration(const char* kind, RefKind refKind, int64_t maxId, int64_t position, int64_t& id) {
         const SourceToken& token = peek();
         if (token.kind == Kind::kWord && isIdentifier(token.text)) {
-            for (std::string_view keyword : kKeywords) {
-                if (token.text == keyword) {
-                    return fail(token, quoted(token.text) + " is a word of the format and cannot name a " + kind);
-                }
+            if (contains(kReservedNames, token.text)) {
+                return fail(token, quoted(token.text) + " cannot be a name: a view's items (" + listOf(kReservedNames) +
+                                       ") end its list of object names");
             }
             auto& names = names_[size_t(refKind)];
             const auto found = names.find(std::string(token.text));
@@ -304,9 +291,10 @@ private:
         return true;
     }
 
-    // Reads items until the closing brace: `item` handles a word it knows
-    // and returns false on an error; an unknown word gets an error naming
-    // `words` (and the nearest of `candidates`).
+    // Reads items until the closing brace. `item` reads an item that starts
+    // with the word it is given and returns 1, or -1 after an error; 0 for a
+    // word it does not know, which gets an error naming `words` (and the
+    // nearest of `candidates`).
     template <class Item>
     bool items(const SourceToken& opening, const char* block, const std::string& words, const Names& candidates,
                Item item) {
@@ -1002,7 +990,7 @@ bool compileSceneSource(std::string_view text, std::string_view fileName, SceneF
     std::string problem;
     if (!encodeScene(model, bytes, problem)) {
         // Every block was checked as it was read; this is a safeguard.
-        error = std::string(fileName) + ": error: " + problem + "\n";
+        error = std::string(fileName) + ": error: " + problem;
         return false;
     }
     out.bytes = std::move(bytes);

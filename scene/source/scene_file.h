@@ -18,7 +18,7 @@ struct SceneFile {
 // Reads a scene file, bytes or source (told apart by content: see
 // isSceneSource). On failure returns false with a message naming the file
 // (for a source: file:line:column, what was expected, the line and a caret
-// under the place).
+// under the place: three lines). No message ends with a line break.
 bool readSceneFile(const std::string& path, SceneFile& out, std::string& error);
 
 // Whether a file's content is read as scene source: it holds no byte 0, and

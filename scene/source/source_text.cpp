@@ -251,7 +251,7 @@ std::string formatSourceError(std::string_view fileName, std::string_view text, 
     out += message;
     out += "\n";
     out += line;
-    out += "\n" + caret + "\n";
+    out += "\n" + caret;
     return out;
 }
 

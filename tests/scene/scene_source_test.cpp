@@ -311,7 +311,7 @@ TEST(SceneSource, ReadSceneFileCompilesASourceAndTakesBytesAsTheyAre) {
     std::ofstream(badPath) << "material 3 {\n  lit\n  shiny\n}\n";
     EXPECT_FALSE(readSceneFile(badPath, file, error));
     EXPECT_EQ(error, badPath + ":3:3: error: expected an item of the material ('lit', 'smooth', 'colour', "
-                                 "'texture1', 'texture2', 'spare' or 'tail') or '}', found 'shiny'\n  shiny\n  ^~~~~\n");
+                                 "'texture1', 'texture2', 'spare' or 'tail') or '}', found 'shiny'\n  shiny\n  ^~~~~");
     EXPECT_EQ(file.bytes, (Bytes{4, 2, 0, 3, 0x04})) << "a failed read leaves the record as it was";
 
     EXPECT_TRUE(readSceneFile((kSourceDir / "data/scene.bin").string(), file, error)) << error;

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     SceneFile scene;
     std::string error;
     if (!readSceneFile(argv[1], scene, error) || !writeFileWhole(argv[2], scene.bytes, error)) {
-        std::fprintf(stderr, "%s%s", error.c_str(), !error.empty() && error.back() == '\n' ? "" : "\n");
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "data/data.h"
 #include "scene/source/scene_compiler.h"
 #include "scene/source/scene_file.h"
 #include "scene/source/scene_writer.h"
 #include "tools/vorn/commands.h"
+#include "tools/vorn/scene_argument.h"
 
 namespace {
 
@@ -77,17 +77,7 @@ int runText(int argc, char** argv) {
     }
 
     SceneFile scene;
-    if (scenePath) {
-        std::string error;
-        if (!readSceneFile(scenePath, scene, error)) {
-            std::fprintf(stderr, "%s", error.c_str());
-            if (error.empty() || error.back() != '\n') std::fprintf(stderr, "\n");
-            return 1;
-        }
-    } else {
-        const auto bytes = sceneBytes();
-        scene.bytes.assign(bytes.begin(), bytes.end());
-    }
+    if (!readSceneArgument("scene text", scenePath, scene)) return 1;
 
     const std::string text = writeSceneSource(scene.bytes, scene.timeline, options);
     // The writer promises the bytes back; a text that does not give them is
@@ -96,7 +86,7 @@ int runText(int argc, char** argv) {
     std::string error;
     if (!compileSceneSource(text, "(written source)", again, error) || again.bytes != scene.bytes) {
         std::fprintf(stderr, "vorn scene text: internal error: the source written does not compile back to the "
-                             "same bytes\n%s",
+                             "same bytes\n%s\n",
                      error.c_str());
         return 1;
     }
@@ -132,11 +122,7 @@ int runBytes(int argc, char** argv) {
     }
     SceneFile scene;
     std::string error;
-    if (!readSceneFile(paths[0], scene, error)) {
-        std::fprintf(stderr, "%s", error.c_str());
-        if (error.empty() || error.back() != '\n') std::fprintf(stderr, "\n");
-        return 1;
-    }
+    if (!readSceneArgument("scene bytes", paths[0], scene)) return 1;
     if (!writeFileWhole(paths[1], scene.bytes, error)) {
         std::fprintf(stderr, "vorn scene bytes: %s\n", error.c_str());
         return 1;

@@ -20,7 +20,7 @@ bool readSceneArgument(const char* command, const char* path, SceneFile& scene) 
         if (error.find('\n') == std::string::npos) {
             std::fprintf(stderr, "vorn %s: %s\n", command, error.c_str());
         } else {
-            std::fprintf(stderr, "%s", error.c_str());
+            std::fprintf(stderr, "%s\n", error.c_str());
         }
         return false;
     }
