@@ -49,23 +49,51 @@ bool readSceneFile(const std::string& path, SceneFile& out, std::string& error) 
     return true;
 }
 
-bool writeFileWhole(const std::string& path, std::span<const uint8_t> data, std::string& error) {
-    const std::string temporary = path + ".vorn-partial";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
+namespace {
+
+bool writeDirectly(const std::string& path, const std::string& name, std::span<const uint8_t> data, std::string& error) {
+    FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = path + ": cannot write: " + std::strerror(errno);
+        error = name + ": cannot write: " + std::strerror(errno);
         return false;
     }
     const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
     const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        error = path + ": cannot write: " + std::strerror(written ? errno : writeErrno);
+        error = name + ": cannot write: " + std::strerror(written ? errno : writeErrno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeFileWhole(const std::string& path, std::span<const uint8_t> data, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // A device or a pipe (/dev/stdout) is written as it is: a rename would
+    // put a file in its place. A link is followed, so that the file it
+    // names gets the bytes and the link stays.
+    const fs::file_status status = fs::status(path, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
+        if (fs::is_directory(status)) {
+            error = path + ": cannot write: it is a folder";
+            return false;
+        }
+        return writeDirectly(path, path, data, error);
+    }
+    std::string target = path;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path resolved = fs::weakly_canonical(path, ec);
+        if (!ec) target = resolved.string();
+    }
+    const std::string temporary = target + ".vorn-partial";
+    if (!writeDirectly(temporary, path, data, error)) {
         std::remove(temporary.c_str());
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
+    fs::rename(temporary, target, ec);
     if (ec) {
         error = path + ": cannot write: " + ec.message();
         std::remove(temporary.c_str());

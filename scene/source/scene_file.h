@@ -31,5 +31,7 @@ bool readSceneFile(const std::string& path, SceneFile& out, std::string& error);
 bool isSceneSource(std::span<const uint8_t> content);
 
 // Writes `data` to `path` whole or not at all: into a temporary file beside
-// it, then renamed over it. False with a message naming the file.
+// it, then renamed over it (beside the file a link names, for a link). A
+// device or a pipe, such as /dev/stdout, is written directly. False with a
+// message naming the file.
 bool writeFileWhole(const std::string& path, std::span<const uint8_t> data, std::string& error);

@@ -401,3 +401,32 @@ TEST(SceneSource, NamesStandForIdsAndPositionsWhereverTheyAreGiven) {
     EXPECT_EQ(file.timeline->shots[0].view, 0);
     EXPECT_EQ(file.timeline->end, 30.0f) << "the default end";
 }
+
+TEST(SceneSource, FilesAreWrittenWholeWhereverTheyAre) {
+    const fs::path folder = fs::path(VORN_BINARY_DIR) / "tests/scene/write_whole_test";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = (folder / "scene.bin").string();
+    std::string error;
+    ASSERT_TRUE(writeFileWhole(path, Bytes{1, 2, 3}, error)) << error;
+    ASSERT_TRUE(writeFileWhole(path, Bytes{4, 5}, error)) << error;
+    EXPECT_EQ(fileBytes(path), (Bytes{4, 5}));
+    EXPECT_FALSE(fs::exists(path + ".vorn-partial"));
+
+    EXPECT_FALSE(writeFileWhole(folder.string(), Bytes{1}, error)) << "a folder is not replaced";
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(writeFileWhole((folder / "no/such/folder/x.bin").string(), Bytes{1}, error));
+    EXPECT_NE(error.find("x.bin: cannot write: "), std::string::npos) << error;
+
+#ifndef _WIN32
+    // Through a link: the file it names gets the bytes, the link stays.
+    const fs::path link = folder / "link.bin";
+    fs::create_symlink(path, link);
+    ASSERT_TRUE(writeFileWhole(link.string(), Bytes{6}, error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fileBytes(path), (Bytes{6}));
+    // A device is written, not replaced.
+    ASSERT_TRUE(writeFileWhole("/dev/null", Bytes{7}, error)) << error;
+    EXPECT_FALSE(fs::is_regular_file("/dev/null"));
+#endif
+}
