@@ -418,7 +418,7 @@ TEST(SceneSource, FilesAreWrittenWholeWhereverTheyAre) {
     EXPECT_FALSE(writeFileWhole((folder / "no/such/folder/x.bin").string(), Bytes{1}, error));
     EXPECT_NE(error.find("x.bin: cannot write: "), std::string::npos) << error;
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
     // Through a link: the file it names gets the bytes, the link stays.
     const fs::path link = folder / "link.bin";
     fs::create_symlink(path, link);
