@@ -99,7 +99,8 @@ auto readParameter(ByteReader& reader, uint8_t presence) {
         return reader.readFloat(present, parameter.vector.x);
     } else {
         constexpr Vec3 v = parameter.vector;
-        return reader.readVec3(present, kVectorConstant<__builtin_bit_cast(uint32_t, v.x), __builtin_bit_cast(uint32_t, v.y),
-                                                         __builtin_bit_cast(uint32_t, v.z)>);
+        return reader.readVec3(present,
+                               kVectorConstant<__builtin_bit_cast(uint32_t, v.x), __builtin_bit_cast(uint32_t, v.y),
+                                               __builtin_bit_cast(uint32_t, v.z)>);
     }
 }

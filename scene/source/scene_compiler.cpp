@@ -20,8 +20,8 @@ const Names kBlockWords = {"texture", "material", "object", "view", "chunk", "ra
 const Names kTextureWords = {"size", "tag", "layer", "tail"};
 const Names kLayerWords = {"spare", "tag", "tail", "operation"};
 const Names kMaterialWords = {"lit", "smooth", "colour", "texture1", "texture2", "spare", "tail"};
-const Names kObjectWords = {"material", "position", "rotation", "scale", "animate", "aux",
-                            "spare",    "animationSpare", "tail", "operation"};
+const Names kObjectWords = {"material", "position", "rotation",       "scale", "animate",
+                            "aux",      "spare",    "animationSpare", "tail",  "operation"};
 const Names kViewWords = {"value", "colour", "objects", "spare", "tail"};
 // A view lists object names up to its next item: no name may be one of them.
 const Names& kReservedNames = kViewWords;
@@ -119,9 +119,7 @@ private:
     const SourceToken& peek() const { return tokens_[at_]; }
     const SourceToken& take() { return tokens_[at_ < tokens_.size() - 1 ? at_++ : at_]; }
 
-    static int32_t width(const SourceToken& token) {
-        return token.kind == Kind::kEnd ? 1 : int32_t(token.text.size());
-    }
+    static int32_t width(const SourceToken& token) { return token.kind == Kind::kEnd ? 1 : int32_t(token.text.size()); }
     static std::string describe(const SourceToken& token) {
         return token.kind == Kind::kEnd ? "the end of the file" : quoted(token.text);
     }
@@ -156,7 +154,8 @@ private:
     bool integer(const std::string& what, int64_t low, int64_t high, int64_t& value) {
         const SourceToken& token = peek();
         if (token.kind != Kind::kWord || !parseInteger(token.text, value) || value < low || value > high) {
-            return expected(token, what + ", a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+            return expected(token,
+                            what + ", a whole number from " + std::to_string(low) + " to " + std::to_string(high));
         }
         take();
         return true;
@@ -313,8 +312,7 @@ private:
             int handled = item(token);
             if (handled < 0) return false;
             if (handled == 0) {
-                return expected(token, std::string("an item of the ") + block + " (" + words + ") or '}'",
-                                candidates);
+                return expected(token, std::string("an item of the ") + block + " (" + words + ") or '}'", candidates);
             }
         }
     }
@@ -382,26 +380,26 @@ private:
         uint8_t spare = uint8_t(index & 31);
         std::optional<SourceToken> spareToken, tag, tail;
         const Names candidates = join({kLayerWords, operationNames()});
-        const bool ok = items(keyword, "layer", "an operation, " + listOf(kLayerWords), candidates,
-                              [&](const SourceToken& token) {
-            if (token.text == "spare") {
-                if (spareToken) return twice(token, *spareToken) ? 1 : -1;
-                spareToken = take();
-                return integerInto("the header's unread bits 0-4", 0, 31, spare) ? 1 : -1;
-            }
-            if (token.text == "tag") {
-                if (tag) return twice(token, *tag) ? 1 : -1;
-                tag = take();
-                return integerInto("the record head's id", 0, 255, layer.tag) ? 1 : -1;
-            }
-            if (token.text == "tail") {
-                if (tail) return twice(token, *tail) ? 1 : -1;
-                tail = take();
-                return byteList("'tail'", layer.tail) ? 1 : -1;
-            }
-            const int op = operationItem(token, kLayerWords, layer.operations);
-            return op != 0 ? op : unknownOperation(token);
-        });
+        const bool ok =
+            items(keyword, "layer", "an operation, " + listOf(kLayerWords), candidates, [&](const SourceToken& token) {
+                if (token.text == "spare") {
+                    if (spareToken) return twice(token, *spareToken) ? 1 : -1;
+                    spareToken = take();
+                    return integerInto("the header's unread bits 0-4", 0, 31, spare) ? 1 : -1;
+                }
+                if (token.text == "tag") {
+                    if (tag) return twice(token, *tag) ? 1 : -1;
+                    tag = take();
+                    return integerInto("the record head's id", 0, 255, layer.tag) ? 1 : -1;
+                }
+                if (token.text == "tail") {
+                    if (tail) return twice(token, *tail) ? 1 : -1;
+                    tail = take();
+                    return byteList("'tail'", layer.tail) ? 1 : -1;
+                }
+                const int op = operationItem(token, kLayerWords, layer.operations);
+                return op != 0 ? op : unknownOperation(token);
+            });
         if (!ok) return false;
         layer.header = uint8_t(mode << 5 | spare);
         return true;
@@ -425,7 +423,8 @@ private:
         if (token.text.empty() || !(token.text[0] >= 'A' && token.text[0] <= 'Z')) return 0;
         std::string message = "unknown operation " + quoted(token.text);
         const std::string near = nearestName(token.text, operationNames());
-        message += near.empty() ? " (the operations: " + listOf(operationNames()) + ")" : "; did you mean " + quoted(near) + "?";
+        message += near.empty() ? " (the operations: " + listOf(operationNames()) + ")"
+                                : "; did you mean " + quoted(near) + "?";
         return fail(token, message) ? 1 : -1;
     }
 
@@ -489,12 +488,14 @@ private:
             } else if (statementEnds(token, last, context)) {
                 break;
             } else {
-                std::string message = std::string(description.name) +
-                                      (description.parameters.empty() ? " has no parameters"
-                                                                      : " has no parameter " + quoted(token.text));
+                std::string message =
+                    std::string(description.name) +
+                    (description.parameters.empty() ? " has no parameters" : " has no parameter " + quoted(token.text));
                 const std::string near = nearestName(token.text, join({parameterNames, kOperationItemWords}));
-                if (!near.empty()) message += "; did you mean " + quoted(near) + "?";
-                else if (!parameterNames.empty()) message += " (its parameters: " + listOf(parameterNames) + ")";
+                if (!near.empty())
+                    message += "; did you mean " + quoted(near) + "?";
+                else if (!parameterNames.empty())
+                    message += " (its parameters: " + listOf(parameterNames) + ")";
                 return fail(token, message);
             }
             last = tokens_[at_ - 1];
@@ -597,40 +598,42 @@ private:
         const size_t index = model_.blocks.size();
         std::map<std::string_view, SourceToken> seen;
         uint8_t spare = 0;
-        const bool ok = items(keyword, "material", listOf(kMaterialWords), kMaterialWords, [&](const SourceToken& token) {
-            if (!contains(kMaterialWords, token.text)) return 0;
-            if (seen.count(token.text)) return twice(token, seen.at(token.text)) ? 1 : -1;
-            seen.emplace(token.text, token);
-            take();
-            if (token.text == "lit") {
-                material.status |= 0x04;
-            } else if (token.text == "smooth") {
-                material.status |= 0x01;
-            } else if (token.text == "colour") {
-                material.status |= MaterialChunk::kHasColour;
-                if (!integerInto("the colour, 0xAABBGGRR", 0, UINT32_MAX, material.colour)) return -1;
-            } else if (token.text == "texture1" || token.text == "texture2") {
-                const bool first = token.text == "texture1";
-                material.status |= first ? MaterialChunk::kHasTexture1 : MaterialChunk::kHasTexture2;
-                auto store = [this, index, first](int64_t value) {
-                    auto& m = std::get<MaterialChunk>(model_.blocks[index]);
-                    (first ? m.texture1 : m.texture2) = uint8_t(value);
-                };
-                if (!reference(RefKind::kTexture, "the texture id of " + quoted(token.text), 255, store)) return -1;
-            } else if (token.text == "spare") {
-                const SourceToken& valueToken = peek();
-                if (!integerInto("the spare status bits", 0, 255, spare)) return -1;
-                if (spare & ~0xC8) {
-                    return fail(valueToken, "only the status bits 0x08, 0x40 and 0x80 are spare; the others are "
-                                            "'lit' (0x04), 'smooth' (0x01), 'colour', 'texture1' and 'texture2'")
-                               ? 1
-                               : -1;
+        const bool ok =
+            items(keyword, "material", listOf(kMaterialWords), kMaterialWords, [&](const SourceToken& token) {
+                if (!contains(kMaterialWords, token.text)) return 0;
+                if (seen.count(token.text)) return twice(token, seen.at(token.text)) ? 1 : -1;
+                seen.emplace(token.text, token);
+                take();
+                if (token.text == "lit") {
+                    material.status |= 0x04;
+                } else if (token.text == "smooth") {
+                    material.status |= 0x01;
+                } else if (token.text == "colour") {
+                    material.status |= MaterialChunk::kHasColour;
+                    if (!integerInto("the colour, 0xAABBGGRR", 0, UINT32_MAX, material.colour)) return -1;
+                } else if (token.text == "texture1" || token.text == "texture2") {
+                    const bool first = token.text == "texture1";
+                    material.status |= first ? MaterialChunk::kHasTexture1 : MaterialChunk::kHasTexture2;
+                    auto store = [this, index, first](int64_t value) {
+                        auto& m = std::get<MaterialChunk>(model_.blocks[index]);
+                        (first ? m.texture1 : m.texture2) = uint8_t(value);
+                    };
+                    if (!reference(RefKind::kTexture, "the texture id of " + quoted(token.text), 255, store)) return -1;
+                } else if (token.text == "spare") {
+                    const SourceToken& valueToken = peek();
+                    if (!integerInto("the spare status bits", 0, 255, spare)) return -1;
+                    if (spare & ~0xC8) {
+                        return fail(valueToken,
+                                    "only the status bits 0x08, 0x40 and 0x80 are spare; the others are "
+                                    "'lit' (0x04), 'smooth' (0x01), 'colour', 'texture1' and 'texture2'")
+                                   ? 1
+                                   : -1;
+                    }
+                } else if (!byteList("'tail'", material.tail)) {
+                    return -1;
                 }
-            } else if (!byteList("'tail'", material.tail)) {
-                return -1;
-            }
-            return 1;
-        });
+                return 1;
+            });
         if (!ok) return false;
         material.status |= spare;
         model_.blocks.push_back(std::move(material));
@@ -699,41 +702,41 @@ private:
         std::array<std::optional<SourceToken>, kTrackSlots> slots;
         uint8_t spare = 0;
         const Names candidates = join({kObjectWords, operationNames()});
-        const bool ok = items(keyword, "object", "an operation, " + listOf(kObjectWords), candidates,
-                              [&](const SourceToken& token) {
-            const int op = operationItem(token, kObjectWords, object.operations);
-            if (op != 0) return op;
-            if (!contains(kObjectWords, token.text)) return unknownOperation(token);
-            if (token.text == "animate") return track(object, slots) ? 1 : -1;
-            if (seen.count(token.text)) return twice(token, seen.at(token.text)) ? 1 : -1;
-            seen.emplace(token.text, token);
-            take();
-            if (token.text == "material") {
-                auto store = [this, index](int64_t value) {
-                    std::get<ObjectChunk>(model_.blocks[index]).material = uint8_t(value);
-                };
-                if (!reference(RefKind::kMaterial, "the material id", 255, store)) return -1;
-            } else if (token.text == "position") {
-                if (!vector("'position'", object.position)) return -1;
-            } else if (token.text == "rotation") {
-                if (!vector("'rotation'", object.rotation)) return -1;
-            } else if (token.text == "scale") {
-                if (!vector("'scale'", object.scale)) return -1;
-            } else if (token.text == "aux") {
-                if (!aux(token, object)) return -1;
-            } else if (token.text == "spare") {
-                const SourceToken& valueToken = peek();
-                if (!integerInto("the spare flag bits", 0, 255, spare)) return -1;
-                if (spare & ObjectChunk::kHasAux) {
-                    return fail(valueToken, "flag bit 0x01 is not spare: it stores the 'aux' block") ? 1 : -1;
+        const bool ok = items(
+            keyword, "object", "an operation, " + listOf(kObjectWords), candidates, [&](const SourceToken& token) {
+                const int op = operationItem(token, kObjectWords, object.operations);
+                if (op != 0) return op;
+                if (!contains(kObjectWords, token.text)) return unknownOperation(token);
+                if (token.text == "animate") return track(object, slots) ? 1 : -1;
+                if (seen.count(token.text)) return twice(token, seen.at(token.text)) ? 1 : -1;
+                seen.emplace(token.text, token);
+                take();
+                if (token.text == "material") {
+                    auto store = [this, index](int64_t value) {
+                        std::get<ObjectChunk>(model_.blocks[index]).material = uint8_t(value);
+                    };
+                    if (!reference(RefKind::kMaterial, "the material id", 255, store)) return -1;
+                } else if (token.text == "position") {
+                    if (!vector("'position'", object.position)) return -1;
+                } else if (token.text == "rotation") {
+                    if (!vector("'rotation'", object.rotation)) return -1;
+                } else if (token.text == "scale") {
+                    if (!vector("'scale'", object.scale)) return -1;
+                } else if (token.text == "aux") {
+                    if (!aux(token, object)) return -1;
+                } else if (token.text == "spare") {
+                    const SourceToken& valueToken = peek();
+                    if (!integerInto("the spare flag bits", 0, 255, spare)) return -1;
+                    if (spare & ObjectChunk::kHasAux) {
+                        return fail(valueToken, "flag bit 0x01 is not spare: it stores the 'aux' block") ? 1 : -1;
+                    }
+                } else if (token.text == "animationSpare") {
+                    object.animationSpare = true;
+                } else if (!byteList("'tail'", object.tail)) {
+                    return -1;
                 }
-            } else if (token.text == "animationSpare") {
-                object.animationSpare = true;
-            } else if (!byteList("'tail'", object.tail)) {
-                return -1;
-            }
-            return 1;
-        });
+                return 1;
+            });
         if (!ok) return false;
         if (!seen.count("material")) return fail(keyword, "the object needs its 'material'");
         object.flags |= spare;
@@ -874,15 +877,16 @@ private:
         if (!open("timeline")) return false;
         Timeline timeline;
         std::optional<SourceToken> end;
-        const bool ok = items(keyword, "timeline", listOf(kTimelineWords), kTimelineWords, [&](const SourceToken& token) {
-            if (token.text == "end") {
-                if (end) return twice(token, *end) ? 1 : -1;
-                end = take();
-                return numberInto("the end time in seconds", timeline.end) ? 1 : -1;
-            }
-            if (token.text == "shot") return shot(timeline) ? 1 : -1;
-            return 0;
-        });
+        const bool ok =
+            items(keyword, "timeline", listOf(kTimelineWords), kTimelineWords, [&](const SourceToken& token) {
+                if (token.text == "end") {
+                    if (end) return twice(token, *end) ? 1 : -1;
+                    end = take();
+                    return numberInto("the end time in seconds", timeline.end) ? 1 : -1;
+                }
+                if (token.text == "shot") return shot(timeline) ? 1 : -1;
+                return 0;
+            });
         if (!ok) return false;
         if (timeline.shots.empty()) return fail(keyword, "a timeline needs at least one 'shot'");
         timeline_ = std::move(timeline);
@@ -934,8 +938,8 @@ private:
             if (found == names.end()) {
                 Names known;
                 for (const auto& [name, entry] : names) known.push_back(name);
-                std::string message = std::string("no ") + kKindNames[int(pending.kind)] + " is named " +
-                                      quoted(pending.token.text);
+                std::string message =
+                    std::string("no ") + kKindNames[int(pending.kind)] + " is named " + quoted(pending.token.text);
                 const std::string near = nearestName(pending.token.text, known);
                 if (!near.empty()) message += "; did you mean " + quoted(near) + "?";
                 return fail(pending.token, message);

@@ -51,7 +51,8 @@ bool readSceneFile(const std::string& path, SceneFile& out, std::string& error) 
 
 namespace {
 
-bool writeDirectly(const std::string& path, const std::string& name, std::span<const uint8_t> data, std::string& error) {
+bool writeDirectly(const std::string& path, const std::string& name, std::span<const uint8_t> data,
+                   std::string& error) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         error = name + ": cannot write: " + std::strerror(errno);

@@ -285,8 +285,8 @@ bool decodeObject(std::span<const uint8_t> body, ObjectChunk& object) {
     uint8_t count = 0;
     if (!in.byte(count) || !decodeOperations(in, count, object.operations)) return false;
     uint8_t status = 0;
-    if (!in.byte(object.material) || !in.vec3(object.position) || !in.vec3(object.rotation) ||
-        !in.vec3(object.scale) || !in.byte(status)) {
+    if (!in.byte(object.material) || !in.vec3(object.position) || !in.vec3(object.rotation) || !in.vec3(object.scale) ||
+        !in.byte(status)) {
         return false;
     }
     for (int slot = 0; slot < kTrackSlots; ++slot) {
@@ -339,7 +339,8 @@ SceneBlock decodeChunk(uint8_t tag, std::span<const uint8_t> body) {
         // Each decoder keeps every byte; this makes sure of it.
         SceneBytes again;
         std::string problem;
-        const bool same = encodeBlock(block, again, problem) && again.size() == size_t(kRecordHeadBytes) + body.size() &&
+        const bool same = encodeBlock(block, again, problem) &&
+                          again.size() == size_t(kRecordHeadBytes) + body.size() &&
                           std::equal(body.begin(), body.end(), again.begin() + kRecordHeadBytes);
         if (!same) block = RawChunk{tag, SceneBytes(body.begin(), body.end())};
     }
@@ -377,7 +378,8 @@ bool encodeBlock(const SceneBlock& block, SceneBytes& out, std::string& problem)
     if (const auto* material = std::get_if<MaterialChunk>(&block)) return encodeMaterial(*material, out, problem);
     if (const auto* object = std::get_if<ObjectChunk>(&block)) return encodeObject(*object, out, problem);
     if (const auto* view = std::get_if<ViewChunk>(&block)) return encodeView(*view, out, problem);
-    if (const auto* chunk = std::get_if<RawChunk>(&block)) return appendRecord(chunk->tag, chunk->body, out, "a chunk", problem);
+    if (const auto* chunk = std::get_if<RawChunk>(&block))
+        return appendRecord(chunk->tag, chunk->body, out, "a chunk", problem);
     const SceneBytes& raw = std::get<RawBytes>(block).bytes;
     out.insert(out.end(), raw.begin(), raw.end());
     return true;
@@ -390,9 +392,7 @@ bool encodeScene(const SceneModel& model, SceneBytes& out, std::string& problem)
     return true;
 }
 
-int64_t recordBytes(const OperationRecord& record) {
-    return kRecordHeadBytes + 2 + int64_t(record.parameters.size());
-}
+int64_t recordBytes(const OperationRecord& record) { return kRecordHeadBytes + 2 + int64_t(record.parameters.size()); }
 
 int64_t recordBytes(const LayerRecord& record) {
     int64_t total = kRecordHeadBytes + 2 + int64_t(record.tail.size());

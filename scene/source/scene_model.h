@@ -65,10 +65,10 @@ struct MaterialChunk {
     static constexpr uint8_t kHasTexture2 = 0x20;
 
     uint8_t id = 0;
-    uint8_t status = 0;        // which of the fields below are stored
-    uint32_t colour = 0;       // with kHasColour
-    uint8_t texture1 = 0;      // with kHasTexture1
-    uint8_t texture2 = 0;      // with kHasTexture2
+    uint8_t status = 0;    // which of the fields below are stored
+    uint32_t colour = 0;   // with kHasColour
+    uint8_t texture1 = 0;  // with kHasTexture1
+    uint8_t texture2 = 0;  // with kHasTexture2
     SceneBytes tail;
 };
 
@@ -77,9 +77,9 @@ struct ViewChunk {
 
     uint8_t id = 0;
     uint8_t status = 0;
-    FloatBits value = 0;   // with kHasValues
-    uint32_t colour = 0;   // with kHasValues
-    SceneBytes objects;    // positions in the scene's object list
+    FloatBits value = 0;  // with kHasValues
+    uint32_t colour = 0;  // with kHasValues
+    SceneBytes objects;   // positions in the scene's object list
     SceneBytes tail;
 };
 
@@ -114,7 +114,7 @@ struct ObjectChunk {
     Vec3Bits rotation{};
     Vec3Bits scale{kFloatOne, kFloatOne, kFloatOne};
     std::array<std::optional<AnimationRecord>, kTrackSlots> tracks;  // slot k: status bit 1 << k
-    bool animationSpare = false;  // status bit 0x80, which drives nothing
+    bool animationSpare = false;                                     // status bit 0x80, which drives nothing
     SceneBytes tail;
 
     uint8_t animationStatus() const;

@@ -29,7 +29,9 @@ std::string colour(uint32_t value) {
 
 std::string vec3(const Vec3Bits& v) { return formatFloat(v[0]) + " " + formatFloat(v[1]) + " " + formatFloat(v[2]); }
 
-uint32_t u32At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t u32At(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // Bytes as two-digit hexadecimal words, `kBytesPerLine` to a line; lines
 // after the first start with `indent`.
@@ -83,8 +85,8 @@ public:
             // A blank line between blocks, except between one-line blocks of
             // the same kind (materials, views).
             const char* kind = std::holds_alternative<MaterialChunk>(block) ? "material"
-                               : std::holds_alternative<ViewChunk>(block) ? "view"
-                                                                          : nullptr;
+                               : std::holds_alternative<ViewChunk>(block)   ? "view"
+                                                                            : nullptr;
             if (!kind || kind != lastKind) out_ += "\n";
             lastKind = kind;
             std::visit([&](const auto& b) { writeBlock(b, blockBytes(block)); }, block);
@@ -114,8 +116,8 @@ private:
         const int mode = layer.header >> 5;
         std::string head = "layer " + (mode < 4 ? std::string(kBlendModeNames[mode]) : std::to_string(mode)) + " {";
         const int64_t bytes = recordBytes(layer);
-        const bool empty = layer.operations.empty() && layer.tail.empty() && (layer.header & 31) == (index & 31) &&
-                           layer.tag == 0;
+        const bool empty =
+            layer.operations.empty() && layer.tail.empty() && (layer.header & 31) == (index & 31) && layer.tag == 0;
         if (empty) {
             line(1, head + " }" + note(bytes));
             return;
@@ -153,8 +155,8 @@ private:
             if (spare) text += " spare " + hex8(spare);
             text += tagItem;
             if (at < op.parameters.size()) {
-                text += " tail " + byteList(SceneBytes(op.parameters.begin() + std::ptrdiff_t(at), op.parameters.end()),
-                                            indent);
+                text += " tail " +
+                        byteList(SceneBytes(op.parameters.begin() + std::ptrdiff_t(at), op.parameters.end()), indent);
             }
         } else {
             // An unknown type, or parameters cut short: the bytes as they are.
@@ -233,7 +235,8 @@ private:
         }
         // A value left out is 0.
         for (int i = 0; i < track.valueCount(); ++i) {
-            if (track.values[size_t(i)] != 0) text += std::string(" ") + names[i] + " " + formatFloat(track.values[size_t(i)]);
+            if (track.values[size_t(i)] != 0)
+                text += std::string(" ") + names[i] + " " + formatFloat(track.values[size_t(i)]);
         }
         if (track.tag != 1) text += " tag " + std::to_string(track.tag);
         if (!track.tail.empty()) text += " tail " + byteList(track.tail, "      ");

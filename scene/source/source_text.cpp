@@ -227,8 +227,8 @@ std::string nearestName(std::string_view word, std::span<const std::string_view>
     return std::string(best);
 }
 
-std::string formatSourceError(std::string_view fileName, std::string_view text, const SourcePlace& place,
-                              int32_t width, std::string_view message) {
+std::string formatSourceError(std::string_view fileName, std::string_view text, const SourcePlace& place, int32_t width,
+                              std::string_view message) {
     size_t start = std::min(place.offset, text.size());
     while (start > 0 && text[start - 1] != '\n') --start;
     size_t end = text.find('\n', start);
@@ -274,8 +274,9 @@ bool tokenizeSource(std::string_view text, std::vector<SourceToken>& tokens, Sou
     auto checkCharacter = [&](size_t& length) {
         const unsigned char c = static_cast<unsigned char>(text[place.offset]);
         length = utf8Length(text, place.offset);
-        if (length == 0) return fail("the file is not UTF-8 text (byte 0x" + std::string(1, "0123456789abcdef"[c >> 4]) +
-                                     std::string(1, "0123456789abcdef"[c & 15]) + ")");
+        if (length == 0)
+            return fail("the file is not UTF-8 text (byte 0x" + std::string(1, "0123456789abcdef"[c >> 4]) +
+                        std::string(1, "0123456789abcdef"[c & 15]) + ")");
         if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02x", c);
@@ -306,8 +307,8 @@ bool tokenizeSource(std::string_view text, std::vector<SourceToken>& tokens, Sou
             continue;
         }
         if (c == '{' || c == '}') {
-            tokens.push_back({c == '{' ? SourceToken::Kind::kOpen : SourceToken::Kind::kClose,
-                              text.substr(place.offset, 1), place});
+            tokens.push_back(
+                {c == '{' ? SourceToken::Kind::kOpen : SourceToken::Kind::kClose, text.substr(place.offset, 1), place});
             step(1);
             continue;
         }

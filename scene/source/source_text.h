@@ -42,8 +42,8 @@ struct SourcePlace {
 // "FILE:LINE:COLUMN: error: MESSAGE", then the line, then a caret under the
 // place and tildes under the rest of the `width` characters; three lines,
 // the last without a line break.
-std::string formatSourceError(std::string_view fileName, std::string_view text, const SourcePlace& place,
-                              int32_t width, std::string_view message);
+std::string formatSourceError(std::string_view fileName, std::string_view text, const SourcePlace& place, int32_t width,
+                              std::string_view message);
 
 // A word of the source, a brace, or the end.
 struct SourceToken {

@@ -173,11 +173,9 @@ TEST(SceneSource, EdgeCasesAreWrittenWithTheirStructureAndComeBack) {
          "  layer multiply {\n    spare 1\n  }\n"},
         {"a parameter present with its default value",
          record(3, objectBody(0, {record(0, join({{100, 0x01}, f32le(1.0f)}))}, 0)), "  Sphere radius 1\n"},
-        {"an operation type with no class",
-         record(3, objectBody(0, {record(0, {150, 0x05, 1, 2})}, 0)),
+        {"an operation type with no class", record(3, objectBody(0, {record(0, {150, 0x05, 1, 2})}, 0)),
          "  operation 150 presence 0x05 bytes 01 02\n"},
-        {"parameters the record does not hold",
-         record(3, objectBody(0, {record(0, {101, 0x02, 0x00})}, 0)),
+        {"parameters the record does not hold", record(3, objectBody(0, {record(0, {101, 0x02, 0x00})}, 0)),
          "  operation SweptTube presence 0x02 bytes 00\n"},
         {"presence bits no parameter has, and bytes after the parameters",
          record(3, objectBody(0, {record(0, {102, 0x83, 0x68, 0x01, 0, 0, 0x0A, 0, 0, 0, 0xEE})}, 0)),
@@ -189,20 +187,24 @@ TEST(SceneSource, EdgeCasesAreWrittenWithTheirStructureAndComeBack) {
          record(3, objectBody(0, {sphere}, 0, 0xC0, {record(3, join({{1}, f32le(-2.5f), f32le(0)}))})),
          "  animate scale linear rate -2.5 tag 3\n  animationSpare\n"},
         {"floats that only read back in full",
-         record(3, join({{0, 0x00, 0}, {0}, vec3le(0.1f, 1.0f / 3.0f, 16777216.0f), vec3le(0, 0, 0),
-                         vec3le(1e-30f, -0.0f, 3e38f), {0}})),
+         record(3, join({{0, 0x00, 0},
+                         {0},
+                         vec3le(0.1f, 1.0f / 3.0f, 16777216.0f),
+                         vec3le(0, 0, 0),
+                         vec3le(1e-30f, -0.0f, 3e38f),
+                         {0}})),
          "  position 0.1 0.33333334 16777216\n  scale 1e-30 -0 3e38\n"},
         {"a colour present at its default", record(4, join({{2, 0x02}, u32le(0xFFFFFFFF)})),
          "material 2 { colour 0xffffffff }"},
-        {"a view's values at their defaults",
-         record(2, join({{1, 0x02}, f32le(0), u32le(0x00FF00FF), {2, 4, 5}})),
+        {"a view's values at their defaults", record(2, join({{1, 0x02}, f32le(0), u32le(0x00FF00FF), {2, 4, 5}})),
          "view 1 { value 0 colour 0x00ff00ff objects 4 5 }"},
         {"a chunk cut short inside", record(4, {1, 0x10}), "\nchunk 4 { 01 10 }\n"},
     };
     for (const Case& c : cases) {
         const std::string text = roundTrip(c.bytes, c.what);
-        EXPECT_NE(text.find(c.expected), std::string::npos) << c.what << ": expected\n" << c.expected << "\nin:\n"
-                                                             << text;
+        EXPECT_NE(text.find(c.expected), std::string::npos) << c.what << ": expected\n"
+                                                            << c.expected << "\nin:\n"
+                                                            << text;
     }
 }
 
@@ -252,10 +254,13 @@ TEST(SceneSource, OperationNamesAreTheRegistrysClasses) {
 
 TEST(SceneSource, FloatsAreWrittenShortAndReadBackToTheSameBits) {
     const std::pair<float, const char*> cases[] = {
-        {0.7f, "0.7"},       {0.3f, "0.3"},         {6.28f, "6.28"},        {0.2f, "0.2"},
-        {10.0f, "10"},       {-5.0f, "-5"},         {0.05f, "0.05"},        {-0.0f, "-0"},
-        {1e-45f, "1e-45"},   {123456792.0f, "123456790"}, {1e10f, "1e10"}, {0.00001f, "0.00001"},
-        {1e-6f, "1e-6"},     {1.0f / 9.0f, "0.11111111"},
+        {0.7f, "0.7"},     {0.3f, "0.3"},
+        {6.28f, "6.28"},   {0.2f, "0.2"},
+        {10.0f, "10"},     {-5.0f, "-5"},
+        {0.05f, "0.05"},   {-0.0f, "-0"},
+        {1e-45f, "1e-45"}, {123456792.0f, "123456790"},
+        {1e10f, "1e10"},   {0.00001f, "0.00001"},
+        {1e-6f, "1e-6"},   {1.0f / 9.0f, "0.11111111"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(formatFloat(bitsOf(value)), text);
     EXPECT_EQ(formatFloat(0x7FC00000), "nan");
@@ -310,8 +315,9 @@ TEST(SceneSource, ReadSceneFileCompilesASourceAndTakesBytesAsTheyAre) {
     const std::string badPath = (folder / "bad.vorn").string();
     std::ofstream(badPath) << "material 3 {\n  lit\n  shiny\n}\n";
     EXPECT_FALSE(readSceneFile(badPath, file, error));
-    EXPECT_EQ(error, badPath + ":3:3: error: expected an item of the material ('lit', 'smooth', 'colour', "
-                                 "'texture1', 'texture2', 'spare' or 'tail') or '}', found 'shiny'\n  shiny\n  ^~~~~");
+    EXPECT_EQ(error, badPath +
+                         ":3:3: error: expected an item of the material ('lit', 'smooth', 'colour', "
+                         "'texture1', 'texture2', 'spare' or 'tail') or '}', found 'shiny'\n  shiny\n  ^~~~~");
     EXPECT_EQ(file.bytes, (Bytes{4, 2, 0, 3, 0x04})) << "a failed read leaves the record as it was";
 
     EXPECT_TRUE(readSceneFile((kSourceDir / "data/scene.bin").string(), file, error)) << error;

@@ -85,8 +85,9 @@ int runText(int argc, char** argv) {
     SceneFile again;
     std::string error;
     if (!compileSceneSource(text, "(written source)", again, error) || again.bytes != scene.bytes) {
-        std::fprintf(stderr, "vorn scene text: internal error: the source written does not compile back to the "
-                             "same bytes\n%s\n",
+        std::fprintf(stderr,
+                     "vorn scene text: internal error: the source written does not compile back to the "
+                     "same bytes\n%s\n",
                      error.c_str());
         return 1;
     }
