@@ -13,7 +13,9 @@
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
 #include "scene/scene_drawing.h"
+#include "tests/support/own_intro.h"
 #include "tests/support/png_file.h"
+#include "tests/support/unavailable.h"
 
 namespace {
 
@@ -98,19 +100,22 @@ uint32_t rgbAt(const RgbaImage& image, size_t index) {
 }
 
 TEST(IntroFrames, MatchTheReferencePicturesOfBothShots) {
+    VORN_ONLY_WITH_OWN_SCENE();
     Intro* intro = introFor(Surface::Hidden, false);
     ASSERT_NE(intro, nullptr);
     for (float t : kReferenceTimes) expectMatchesReference(frameAt(*intro, t), t);
 }
 
 TEST(IntroFrames, ClientMemoryDrawsTheSamePictures) {
+    VORN_ONLY_WITH_OWN_SCENE();
     Intro* intro = introFor(Surface::Hidden, true);
     ASSERT_NE(intro, nullptr);
     for (float t : kReferenceTimes) expectMatchesReference(frameAt(*intro, t), t);
 }
 
 TEST(IntroFrames, TheRealWindowShowsTheSamePictures) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the real window";
+    VORN_ONLY_WITH_OWN_SCENE();
+    if (!std::getenv("DISPLAY")) VORN_SKIP_UNAVAILABLE("needs a display for the real window");
     Intro* intro = introFor(Surface::Window, false);
     ASSERT_NE(intro, nullptr);
     platform::showWindow();
@@ -121,6 +126,7 @@ TEST(IntroFrames, TheRealWindowShowsTheSamePictures) {
 // nothing else is drawn the sky is. A sphere wound the other way would be
 // culled and the clear colour would show through.
 TEST(IntroFrames, SkySpheresLeaveNoClearColourVisible) {
+    VORN_ONLY_WITH_OWN_SCENE();
     Intro* intro = introFor(Surface::Hidden, false);
     ASSERT_NE(intro, nullptr);
     View empty;
@@ -146,6 +152,7 @@ TEST(IntroFrames, AViewWithNoObjectsClearsToPurple) {
 }
 
 TEST(IntroFrames, SceneClocksDriveTheAnimatedObjects) {
+    VORN_ONLY_WITH_OWN_SCENE();
     Intro* intro = introFor(Surface::Hidden, false);
     ASSERT_NE(intro, nullptr);
     SceneObject& bouncer = *intro->scene->objects[4];  // position z on a sine track

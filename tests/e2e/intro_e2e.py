@@ -5,10 +5,11 @@ console log, and ends the run by one Esc press, by the close button or by
 letting it run out. Each key is pressed once (down, about 0.1 s, up); nothing
 is retried. A program ending in .exe is the Windows build, run under Wine.
 
-Usage: intro_e2e.py INTRO CASE [OTHER]
+Usage: intro_e2e.py INTRO CASE [OTHER [SONG]]
   CASE: window, fullscreen, close, alone, no-display, audio (OTHER: the vorn
-  tool), console (OTHER: the Linux intro, whose console output must be the
-  same bytes)."""
+  tool; SONG: the XM file the intro was built with, rendered by that tool,
+  otherwise the tool's embedded song), console (OTHER: the Linux intro, whose
+  console output must be the same bytes)."""
 import ctypes
 import os
 import re
@@ -20,6 +21,7 @@ import time
 
 EXE, CASE = sys.argv[1], sys.argv[2]
 OTHER = sys.argv[3] if len(sys.argv) > 3 else None
+SONG = sys.argv[4] if len(sys.argv) > 4 else None
 TITLE = re.compile(r"^time: \d+\.\d{6}, fps: \d+\.\d{6}$")
 SCRATCH = tempfile.TemporaryDirectory(prefix="vorn-e2e-")
 
@@ -111,6 +113,27 @@ def title_of(wid):
     out = subprocess.run(["xprop", "-id", wid, "WM_NAME"], capture_output=True, text=True).stdout
     m = re.search(r'= "(.*)"', out)
     return m.group(1) if m else ""
+
+
+def clock_of(title):
+    m = re.match(r"time: ([0-9.]+)", title or "")
+    return float(m.group(1)) if m else None
+
+
+def clock_at_title_change(wid, patience=20.0):
+    """(when, the intro's clock then, how long before `when` it may have been
+    set) at the first change of the window's title."""
+    first = title_of(wid)
+    previous_read = time.time()
+    deadline = previous_read + patience
+    while time.time() < deadline:
+        before = time.time()
+        title = title_of(wid)
+        if title != first and clock_of(title) is not None:
+            return before, clock_of(title), time.time() - previous_read
+        previous_read = before
+        time.sleep(0.01)
+    fail("the title stayed %r for %.0f s: the frame loop is not running" % (first, patience))
 
 
 def focus(wid):
@@ -269,7 +292,8 @@ def check_audio():
         if status != 0:
             fail("%s; stderr:\n%s" % (ended(EXE, status), err))
         rendered = os.path.join(tmp, "rendered.wav")
-        subprocess.run(command(OTHER, "song", rendered, "--seconds", "8"), check=True, capture_output=True)
+        song = ["--xm", SONG] if SONG else []
+        subprocess.run(command(OTHER, "song", rendered, "--seconds", "8", *song), check=True, capture_output=True)
         device = open(played, "rb").read()
         with open(rendered, "rb") as f:
             wav = f.read()
@@ -382,10 +406,11 @@ def main():
     else:
         fail("unknown case " + CASE)
 
-    shown = time.time()
-    # The intro's own clock when the window was found: under load finding
-    # it takes a while, and the run ends by that clock.
-    clock_then = float(re.match(r"time: ([0-9.]+)", title_of(main_window[0]) or "time: 0").group(1))
+    # The intro's own clock, read as the title changes (it is set as a frame
+    # starts): under load finding the window takes a while, and the run ends
+    # by that clock. The change happened at most one read before it was seen,
+    # which bounds how far the clock may be behind `shown`.
+    shown, clock_then, uncertainty = clock_at_title_change(main_window[0])
     if CASE in ("window", "fullscreen"):
         time.sleep(1.0)
         press_escape(main_window[0])
@@ -400,8 +425,9 @@ def main():
     expect_log_order(out, START_LOG)
     if CASE == "fullscreen":
         expect_log_order(out, ["after set render func", "Error upon initialization\n"])
-    if CASE == "alone" and not 30.0 <= clock_then + ran <= 40.0:
-        fail("a run left alone lasted %.1f s by its clock, not just over 30 s" % (clock_then + ran))
+    if CASE == "alone" and not 30.0 - uncertainty <= clock_then + ran <= 40.0:
+        fail("a run left alone lasted %.2f s by its clock (give or take %.2f s), not just over 30 s"
+             % (clock_then + ran, uncertainty))
     # Esc or the close button must end the run before it would end by itself.
     if CASE != "alone" and ran > 28.0:
         fail("the run was not ended by %s (%.1f s)" % ("the close button" if CASE == "close" else "Esc", ran))

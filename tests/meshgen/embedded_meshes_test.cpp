@@ -4,9 +4,11 @@
 #include "meshgen/object_geometry.h"
 #include "mesh_test_support.h"
 #include "scene/scene_loader.h"
+#include "tests/support/own_intro.h"
 
 // Every object of the intro's own scene, built from the embedded bytes.
 TEST(EmbeddedMeshes, EveryObjectHasItsVertexAndTriangleCounts) {
+    VORN_ONLY_WITH_OWN_SCENE();
     const OperationRegistry registry;
     const auto bytes = sceneBytes();
     testing::internal::CaptureStdout();

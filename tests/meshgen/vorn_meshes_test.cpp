@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/unavailable.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ ToolRun runTool(const std::string& args, const fs::path& scratch) {
 class VornMeshes : public testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kTool)) GTEST_SKIP() << "the vorn tool is not built at " << kTool;
+        if (!fs::exists(kTool)) VORN_SKIP_UNAVAILABLE("the vorn tool is not built at " << kTool);
         scratch_ = fs::temp_directory_path() / ("vorn_meshes_test_" + std::to_string(::getpid()));
         fs::create_directories(scratch_);
     }

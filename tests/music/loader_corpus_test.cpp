@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "xm_builder.h"
+#include "tests/support/unavailable.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ namespace fs = std::filesystem;
 
 fs::path corpusDir() { return fs::path(VORN_SHARED_DIR) / "xm-corpus"; }
 
-#define SKIP_WITHOUT_CORPUS()                                                             \
-    if (!fs::is_directory(corpusDir()))                                                   \
-    GTEST_SKIP() << "no XM corpus at " << corpusDir() << " (set VORN_SHARED_DIR)"
+#define SKIP_WITHOUT_CORPUS()         \
+    if (!fs::is_directory(corpusDir())) \
+    VORN_SKIP_UNAVAILABLE("no XM corpus at " << corpusDir() << " (set VORN_SHARED_DIR)")
 
 std::vector<uint8_t> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

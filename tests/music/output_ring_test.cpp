@@ -170,9 +170,16 @@ TEST_F(OutputDevice, ThreadRefillsTheBlocksThePlayCursorHasLeft) {
     // The device plays block 37: the thread mixes blocks 0 to 36 and waits.
     device.position = 4 * (37 * 884 + 100);
     const int polled = device.polls;
-    while (device.polls < polled + 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(device.priorityRaised);
+    // A thread that stopped polling would hang the run: ten seconds is
+    // thousands of its polls even on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device.polls < polled + 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const int polls = device.polls;
     stopSong(song.get());
+    EXPECT_GE(polls, polled + 3) << "the output thread stopped asking for the play position";
+    EXPECT_TRUE(device.priorityRaised);
     EXPECT_EQ(output.writeBlock, 37);
     EXPECT_TRUE(outputFlags.threadFinished);
     EXPECT_GE(device.resets, 1) << "the device no longer reads the ring";

@@ -18,6 +18,7 @@
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"
+#include "tests/support/unavailable.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ private:
 
 TEST(OutputThread, TheDevicePlaysTheOfflineRenderWhileTheThreadRefillsTheRing) {
     const auto bytes = songBytes();
-    if (bytes.empty()) GTEST_SKIP() << "no embedded song";
+    if (bytes.empty()) VORN_SKIP_UNAVAILABLE("no embedded song");
     std::string error;
     std::unique_ptr<Song> song = loadSongBytes(bytes, "embedded song", error);
     ASSERT_NE(song, nullptr) << error;

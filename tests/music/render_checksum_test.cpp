@@ -18,6 +18,8 @@
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"
+#include "tests/support/own_intro.h"
+#include "tests/support/unavailable.h"
 
 namespace {
 
@@ -113,13 +115,14 @@ void expectRender(const Case& c, std::vector<uint8_t> bytes) {
 }
 
 TEST(RenderChecksum, EmbeddedSongIsUnchanged) {
+    VORN_ONLY_WITH_OWN_SONG();
     for (const Case& c : kCases) {
         if (!*c.file) expectRender(c, {songBytes().begin(), songBytes().end()});
     }
 }
 
 TEST(RenderChecksum, CorpusRendersAreUnchanged) {
-    if (!fs::is_directory(corpusDir())) GTEST_SKIP() << "no XM corpus at " << corpusDir() << " (set VORN_SHARED_DIR)";
+    if (!fs::is_directory(corpusDir())) VORN_SKIP_UNAVAILABLE("no XM corpus at " << corpusDir() << " (set VORN_SHARED_DIR)");
     for (const Case& c : kCases) {
         if (*c.file) expectRender(c, readFile(corpusDir() / c.file));
     }

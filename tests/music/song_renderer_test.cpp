@@ -13,6 +13,7 @@
 #include "music/song.h"
 #include "music/song_file.h"
 #include "music/song_render.h"
+#include "tests/support/unavailable.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::vector<int16_t> streamed(Song& song, int32_t rate, bool onePass, int32_t bl
 const int32_t kBlocks[] = {1, 881, 882, 883, 10000};
 
 TEST(SongRenderer, AnyBlockSizeGivesTheWholeRender) {
-    if (songBytes().empty()) GTEST_SKIP() << "no embedded song";
+    if (songBytes().empty()) VORN_SKIP_UNAVAILABLE("no embedded song");
     std::unique_ptr<Song> song = embeddedSong();
     ASSERT_TRUE(song);
     const int64_t frames = 44100 * 5 + 17;
@@ -58,7 +59,7 @@ TEST(SongRenderer, AnyBlockSizeGivesTheWholeRender) {
 }
 
 TEST(SongRenderer, OnePassEndsOnTheSameFrameWhateverTheBlocks) {
-    if (songBytes().empty()) GTEST_SKIP() << "no embedded song";
+    if (songBytes().empty()) VORN_SKIP_UNAVAILABLE("no embedded song");
     std::unique_ptr<Song> song = embeddedSong();
     ASSERT_TRUE(song);
     const int64_t limit = int64_t(44100) * 600;

@@ -12,6 +12,8 @@
 #include "scene_base/anim_track.h"
 #include "sha256.h"
 #include "test_operations.h"
+#include "tests/support/own_intro.h"
+#include "tests/support/unavailable.h"
 
 namespace {
 
@@ -51,17 +53,19 @@ TEST(Sha256, KnownDigests) {
 }
 
 TEST(EmbeddedScene, BytesMatchTheRecordedHash) {
+    VORN_ONLY_WITH_OWN_SCENE();
     const auto bytes = sceneBytes();
     EXPECT_EQ(bytes.size(), 748u);
     const std::string hash = sha256Hex(bytes);
     EXPECT_EQ(hash, recordedHash(std::filesystem::path(VORN_SOURCE_DIR) / "data/scene.bin.sha256"));
 
     const auto shared = std::filesystem::path(VORN_SHARED_DIR) / "data/scene.bin.sha256";
-    if (!std::filesystem::exists(shared)) GTEST_SKIP() << "no shared fixtures at " << shared << "; project copy checked";
+    if (!std::filesystem::exists(shared)) VORN_SKIP_UNAVAILABLE("no shared fixtures at " << shared << "; project copy checked");
     EXPECT_EQ(hash, recordedHash(shared));
 }
 
 TEST(EmbeddedScene, LoadsEveryRecordInDataOrder) {
+    VORN_ONLY_WITH_OWN_SCENE();
     const CapturedLoad loaded = loadEmbedded();
     const Scene& scene = *loaded.scene;
     EXPECT_FALSE(loaded.problems.any());
@@ -156,6 +160,7 @@ TEST(EmbeddedScene, LoadsEveryRecordInDataOrder) {
 }
 
 TEST(EmbeddedScene, ConsoleLogOfChunksRecordsAndObjects) {
+    VORN_ONLY_WITH_OWN_SCENE();
     const std::string out = loadEmbedded().out;
     EXPECT_TRUE(out.starts_with("found chunk with ID 1 and length 70\nFound a texture:\nid: 0\nn : 4\nw : 256\n"
                                 "h : 256\nfound texture subchunk with ID 0 and length 14\nLoading operation 0\n"
@@ -187,6 +192,7 @@ TEST(EmbeddedScene, ConsoleLogOfChunksRecordsAndObjects) {
 // The uint lines come from the operations' own parses as well as from the
 // materials, so this pins down the texture and mesh parameter reads too.
 TEST(EmbeddedScene, UintLinesInLoadOrder) {
+    VORN_ONLY_WITH_OWN_SCENE();
     const std::string out = loadEmbedded().out;
     const std::vector<std::string> expected = {
         "getting uint, value:3f4f6f0", "getting uint, value:dddddd0", "getting uint, value:8888880",

@@ -8,6 +8,7 @@
 #include "captured_load.h"
 #include "data/data.h"
 #include "test_operations.h"
+#include "tests/support/own_intro.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void PrintTo(const Counts& c, std::ostream* os) {
 }  // namespace
 
 TEST(SceneLoaderBadData, EveryCutPointKeepsTheWholeChunksBeforeIt) {
+    VORN_ONLY_WITH_OWN_SCENE();
     const Bytes all = embedded();
     const OperationRegistry registry;
     for (int32_t cut = 0; cut <= int32_t(all.size()); ++cut) {
@@ -80,6 +82,7 @@ TEST(SceneLoaderBadData, EveryCutPointKeepsTheWholeChunksBeforeIt) {
 }
 
 TEST(SceneLoaderBadData, ALengthThatOverrunsStopsTheLoadWithAMessage) {
+    VORN_ONLY_WITH_OWN_SCENE();
     struct Case {
         int32_t lengthAt;  // low byte of the length field to change
         uint8_t length;
@@ -143,6 +146,7 @@ TEST(SceneLoaderBadData, ARecordShorterThanItsFieldsStopsTheLoad) {
 }
 
 TEST(SceneLoaderBadData, AnOperationTypeWithoutAPrototypeIsSkipped) {
+    VORN_ONLY_WITH_OWN_SCENE();
     Bytes data = embedded();
     data[456] = 0x77;  // object 2's only operation, a Sphere
     const CapturedLoad loaded = load(data);
@@ -157,6 +161,7 @@ TEST(SceneLoaderBadData, AnOperationTypeWithoutAPrototypeIsSkipped) {
 }
 
 TEST(SceneLoaderBadData, AnyBytesLoadWithoutASilentFailure) {
+    VORN_ONLY_WITH_OWN_SCENE();
     // Every byte of the scene replaced in turn, then pseudo-random data of
     // many lengths. Under a sanitizer this also shows any read out of bounds.
     const Bytes all = embedded();

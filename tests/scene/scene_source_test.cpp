@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "captured_load.h"
-#include "data/data.h"
 #include "scene/operation_registry.h"
 #include "scene/source/operation_table.h"
 #include "scene/source/scene_compiler.h"
@@ -30,15 +29,13 @@ namespace fs = std::filesystem;
 
 const fs::path kSourceDir = VORN_SOURCE_DIR;
 
-Bytes embedded() {
-    const auto bytes = sceneBytes();
-    return Bytes(bytes.begin(), bytes.end());
-}
-
 Bytes fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The intro's own scene, whatever this build embeds (VORN_SCENE).
+Bytes ownScene() { return fileBytes(kSourceDir / "data/scene.bin"); }
 
 std::string recordedHash() {
     std::ifstream in(kSourceDir / "data/scene.bin.sha256");
@@ -80,12 +77,12 @@ TEST(SceneSource, TheCommittedSourceCompilesToTheEmbeddedBytes) {
     ASSERT_TRUE(readSceneFile((kSourceDir / "data/scene.vorn").string(), file, error)) << error;
     EXPECT_EQ(file.bytes.size(), 748u);
     EXPECT_EQ(sha256Hex(file.bytes), recordedHash());
-    EXPECT_EQ(file.bytes, embedded());
+    EXPECT_EQ(file.bytes, ownScene());
     EXPECT_FALSE(file.timeline.has_value()) << "the intro's timeline is only a comment there";
 }
 
 TEST(SceneSource, TheEmbeddedSceneGoesThroughItsSourceUnchanged) {
-    const std::string text = roundTrip(embedded(), "the embedded scene");
+    const std::string text = roundTrip(ownScene(), "the embedded scene");
     // Blocks by kind, operations by class name, only the parameters present.
     for (const char* line :
          {"\ntexture 0 {\n  size 256 256\n  layer replace {\n    Clouds firstOctave 3 endOctave 8 amplitude 90 "
@@ -113,7 +110,7 @@ TEST(SceneSource, TheEmbeddedSceneGoesThroughItsSourceUnchanged) {
 TEST(SceneSource, SizesAreNotedOnEveryBlockAndRecord) {
     SceneWriteOptions options;
     options.sizes = true;
-    const std::string text = writeSceneSource(embedded(), std::nullopt, options);
+    const std::string text = writeSceneSource(ownScene(), std::nullopt, options);
     EXPECT_NE(text.find("texture 0 {  # 73 bytes\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  layer replace {  # 17 bytes\n"), std::string::npos);
     EXPECT_NE(text.find("    Clouds firstOctave 3 endOctave 8 amplitude 90 colour 0x006f4f3f  # 12 bytes\n"),
@@ -122,7 +119,7 @@ TEST(SceneSource, SizesAreNotedOnEveryBlockAndRecord) {
     EXPECT_NE(text.find("  animate rotationX sine amplitude 20 frequency 2  # 20 bytes\n"), std::string::npos);
     EXPECT_NE(text.find("view 1 { objects 3 4 5 }  # 9 bytes\n"), std::string::npos);
     SceneFile back = compiled(text);
-    EXPECT_EQ(back.bytes, embedded());
+    EXPECT_EQ(back.bytes, ownScene());
 }
 
 // Files kept for the loader and the fuzzer, each with what it exercises:
@@ -211,7 +208,7 @@ TEST(SceneSource, EdgeCasesAreWrittenWithTheirStructureAndComeBack) {
 // Every byte of the embedded scene changed in turn, bytes cut off and added:
 // whatever the loader makes of them, their source gives them back.
 TEST(SceneSource, MutatedScenesGoThroughTheirSourceUnchanged) {
-    const Bytes scene = embedded();
+    const Bytes scene = ownScene();
     uint32_t state = 1;
     auto next = [&state] {
         state = state * 214013u + 2531011u;
@@ -289,7 +286,7 @@ TEST(SceneSource, AFileIsSourceOrBytesByItsContent) {
     auto isSource = [](const std::string& s) {
         return isSceneSource({reinterpret_cast<const uint8_t*>(s.data()), s.size()});
     };
-    EXPECT_FALSE(isSceneSource(embedded())) << "the embedded scene starts with 0x01";
+    EXPECT_FALSE(isSceneSource(ownScene())) << "the intro's scene starts with 0x01";
     EXPECT_TRUE(isSource("texture 0 { size 1 1 }"));
     EXPECT_TRUE(isSource("# a comment"));
     EXPECT_TRUE(isSource("// a comment"));
@@ -321,7 +318,7 @@ TEST(SceneSource, ReadSceneFileCompilesASourceAndTakesBytesAsTheyAre) {
     EXPECT_EQ(file.bytes, (Bytes{4, 2, 0, 3, 0x04})) << "a failed read leaves the record as it was";
 
     EXPECT_TRUE(readSceneFile((kSourceDir / "data/scene.bin").string(), file, error)) << error;
-    EXPECT_EQ(file.bytes, embedded());
+    EXPECT_EQ(file.bytes, ownScene());
     EXPECT_FALSE(readSceneFile((folder / "missing.vorn").string(), file, error));
     EXPECT_NE(error.find("missing.vorn: "), std::string::npos) << error;
 }

@@ -10,6 +10,7 @@
 #include "texgen/texture_def.h"
 #include "texgen/texture_operations.h"
 #include "texgen_fixtures.h"
+#include "tests/support/own_intro.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ uint64_t fnv1a(const Canvas& canvas) {
 // The clouds draw from the runtime's random sequence in data order, so the
 // textures are built together from the state at program start.
 TEST_F(TextureBuild, EmbeddedSceneTexturesArePinned) {
+    VORN_ONLY_WITH_OWN_SCENE();
     OperationRegistry registry;
     SceneLoadProblems problems;
     testing::internal::CaptureStdout();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/media/wav_writer.h"
+#include "tests/support/unavailable.h"
 
 namespace {
 
@@ -80,8 +81,9 @@ TEST(WavWriter, FailuresNameThePathAndSpareDevices) {
     EXPECT_NE(error.find(missing.string()), std::string::npos) << error;
     fs::remove_all(missing.parent_path().parent_path());
 
+#ifdef __linux__
     // A full device fails the write, and is not the writer's to remove.
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    if (!fs::exists("/dev/full")) VORN_SKIP_UNAVAILABLE("no /dev/full");
     const std::vector<int16_t> pcm(2 * 8192, 7);
     error.clear();
     bool ok = wav.open("/dev/full", 44100, error);
@@ -90,6 +92,7 @@ TEST(WavWriter, FailuresNameThePathAndSpareDevices) {
     EXPECT_FALSE(ok);
     EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
     EXPECT_TRUE(fs::exists("/dev/full"));
+#endif
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 // Esc ending the run.
 //
 // VORN_WEB_DIR: the page (default build-web/web). VORN_TOOL: a desktop
-// `vorn` for the song's samples (default build-ci/tools/vorn, then
-// build/tools/vorn).
+// `vorn` for the song's samples (default build/tools/vorn).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -28,7 +27,7 @@ const tolerance = { levels: 24, withinShare: 0.95, meanDifference: 4 };
 const patience = { timeout: 120_000 };  // start-up on a loaded machine
 
 function vornTool() {
-  const candidates = [process.env.VORN_TOOL, "build-ci/tools/vorn", "build/tools/vorn"].filter(Boolean);
+  const candidates = [process.env.VORN_TOOL, "build/tools/vorn"].filter(Boolean);
   const found = candidates.map((c) => path.resolve(root, c)).find((c) => fs.existsSync(c));
   assert.ok(found, `no desktop vorn tool (tried ${candidates.join(", ")}); set VORN_TOOL`);
   return found;

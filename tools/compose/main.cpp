@@ -1,9 +1,10 @@
-// vorn-compose: writes the intro's song as an XM module.
+// vorn-compose: writes the intro's song, or the example song, as an XM module.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "tools/compose/example_song.h"
 #include "tools/compose/song.h"
 #include "tools/compose/xm_module.h"
 
@@ -14,13 +15,15 @@ constexpr size_t kSongBudgetBytes = 16384;
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: vorn-compose OUT.xm\n"
+                 "usage: vorn-compose [--example] OUT.xm\n"
                  "\n"
                  "Writes the intro's song to OUT.xm: an XM module whose samples are\n"
                  "synthesised and whose patterns are written by this program. Every run\n"
                  "writes the same bytes. The song lives in data/song.xm.\n"
                  "\n"
-                 "  --help  show this text\n");
+                 "  --example  write the example song instead (examples/song.xm), made of\n"
+                 "             the same instruments\n"
+                 "  --help     show this text\n");
 }
 
 bool writeFile(const char* path, const std::vector<uint8_t>& bytes) {
@@ -44,14 +47,28 @@ int main(int argc, char** argv) {
         usage(stdout);
         return 0;
     }
-    if (argc != 2 || argv[1][0] == '-') {
-        if (argc == 1) std::fprintf(stderr, "vorn-compose: no output file given\n\n");
-        else if (argc > 2) std::fprintf(stderr, "vorn-compose: one output file only\n\n");
-        else std::fprintf(stderr, "vorn-compose: unknown option '%s'\n\n", argv[1]);
+    bool example = false;
+    const char* outPath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--example")) {
+            example = true;
+        } else if (argv[i][0] != '-' && !outPath) {
+            outPath = argv[i];
+        } else {
+            std::fprintf(stderr,
+                         argv[i][0] == '-' ? "vorn-compose: unknown option '%s'\n\n"
+                                           : "vorn-compose: one output file only ('%s' is another)\n\n",
+                         argv[i]);
+            usage(stderr);
+            return 2;
+        }
+    }
+    if (!outPath) {
+        std::fprintf(stderr, "vorn-compose: no output file given\n\n");
         usage(stderr);
         return 2;
     }
-    const XmModule song = composeSong();
+    const XmModule song = example ? composeExampleSong() : composeSong();
     const std::string error = checkXmModule(song);
     if (!error.empty()) {
         std::fprintf(stderr, "vorn-compose: the song is not a valid XM module: %s\n", error.c_str());
@@ -63,8 +80,8 @@ int main(int argc, char** argv) {
                      bytes.size(), kSongBudgetBytes);
         return 1;
     }
-    if (!writeFile(argv[1], bytes)) return 1;
-    std::printf("wrote %s: %zu bytes, %d channels, %zu patterns, %zu instruments, %zu order positions\n", argv[1],
+    if (!writeFile(outPath, bytes)) return 1;
+    std::printf("wrote %s: %zu bytes, %d channels, %zu patterns, %zu instruments, %zu order positions\n", outPath,
                 bytes.size(), song.channels, song.patterns.size(), song.instruments.size(), song.orders.size());
     return 0;
 }

@@ -220,7 +220,15 @@ XmModule composeSong() {
     m.tempo = kSpeedTicksPerRow;
     m.bpm = kBpm;
     m.restartPosition = 0;
-    m.instruments = songInstruments();
+    m.instruments = songInstruments({
+        "......................",
+        "  vorn intro system",
+        "  music: vorn-compose",
+        "  every sound made by",
+        "  the program itself",
+        "  4 ch, 10 pat, 12 pos",
+        "......................",
+    });
     m.patterns = {
         introPattern(),                                         // 0 intro
         buildPattern(),                                         // 1 build

@@ -211,7 +211,7 @@ XmInstrument empty(const char* name) {
 
 }  // namespace
 
-std::vector<XmInstrument> songInstruments() {
+std::vector<XmInstrument> songInstruments(const std::vector<const char*>& credits) {
     XmInstrument padInstrument = withSample("pad", pad());
     // A slow swell held at the sustain point; after a key off it dies away
     // over about a second.
@@ -219,20 +219,14 @@ std::vector<XmInstrument> songInstruments() {
     padInstrument.volumeSustainPoint = 2;
     padInstrument.fadeout = 512;
 
-    return {
-        withSample("kick", kick()),
-        withSample("snare", snare()),
-        withSample("hihat", hiHat()),
-        withSample("bass", bass()),
-        withSample("lead", lead()),
-        std::move(padInstrument),
-        withSample("chip", chip()),
-        empty("......................"),
-        empty("  vorn intro system"),
-        empty("  music: vorn-compose"),
-        empty("  every sound made by"),
-        empty("  the program itself"),
-        empty("  4 ch, 10 pat, 12 pos"),
-        empty("......................"),
-    };
+    std::vector<XmInstrument> instruments;
+    instruments.push_back(withSample("kick", kick()));
+    instruments.push_back(withSample("snare", snare()));
+    instruments.push_back(withSample("hihat", hiHat()));
+    instruments.push_back(withSample("bass", bass()));
+    instruments.push_back(withSample("lead", lead()));
+    instruments.push_back(std::move(padInstrument));
+    instruments.push_back(withSample("chip", chip()));
+    for (const char* line : credits) instruments.push_back(empty(line));
+    return instruments;
 }

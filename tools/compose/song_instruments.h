@@ -16,7 +16,7 @@ enum SongInstrument : uint8_t {
     kChip,
 };
 
-// The song's fourteen instruments: the seven sounds above, each with one
-// synthesised sample, then seven without samples whose names carry the
-// credits, as trackers show them.
-std::vector<XmInstrument> songInstruments();
+// The seven sounds above, each with one synthesised sample, followed by
+// instruments without samples whose names carry `credits`, a line each, as
+// trackers show them.
+std::vector<XmInstrument> songInstruments(const std::vector<const char*>& credits);
