@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "meshgen/mesh_operations.h"
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "scene_base/scene_object.h"
 
 namespace {
@@ -26,11 +26,11 @@ bool fits(const SceneObject& object, const Box::Divisions& d) {
 // (uint32 each, 1).
 void Box::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
     ByteReader reader(bytes, size);
-    centre = reader.readVec3(presence & 0x01, Vec3(0, 0, 0));
-    this->size = reader.readVec3(presence & 0x02, Vec3(1, 1, 1));
-    divisions.x = reader.readU32(presence & 0x04, 1);
-    divisions.y = reader.readU32(presence & 0x08, 1);
-    divisions.z = reader.readU32(presence & 0x10, 1);
+    centre = readParameter<kParameters, 0>(reader, presence);
+    this->size = readParameter<kParameters, 1>(reader, presence);
+    divisions.x = readParameter<kParameters, 2>(reader, presence);
+    divisions.y = readParameter<kParameters, 3>(reader, presence);
+    divisions.z = readParameter<kParameters, 4>(reader, presence);
 }
 
 void Box::apply() {

@@ -5,10 +5,12 @@
 
 #include "math/vec3.h"
 #include "scene_base/operation.h"
+#include "scene_base/operation_parameters.h"
 
 // The four mesh operations. Each fills its `target` object with geometry;
-// parameters are read by `parse`, absent ones take the defaults listed with
-// each class's parse (sphere.cpp, swept_tube.cpp, radial_copy.cpp, box.cpp).
+// `parse` reads parameter k of the class's `kParameters` when bit k of the
+// presence byte is set; absent ones take the table's default
+// (scene_base/operation_parameters.h).
 
 // A sphere subdivided from the icosahedron; with `inward` set it faces its
 // centre (a sky sphere seen from inside).
@@ -17,6 +19,9 @@ public:
     // Five passes (10,242 vertices, 20,480 faces) is the most that fits the
     // object lists; more are not run.
     static constexpr int kMaxLevels = 5;
+    static constexpr OperationParameter kParameters[] = {
+        floatParameter("radius", 1.0f), byteParameter("levels", 2), vec3Parameter("centre", Vec3(0, 0, 0)),
+        byteParameter("inward", 0)};
 
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
@@ -33,6 +38,10 @@ class SweptTube final : public OperationType<SweptTube, 101> {
 public:
     static constexpr uint8_t kCircle = 0;
     static constexpr uint8_t kKnot = 1;
+    static constexpr OperationParameter kParameters[] = {
+        vec3Parameter("origin", Vec3(0, 0, 0)), floatParameter("curveScale", 1.0f), floatParameter("radius", 0.5f),
+        floatParameter("ringPhase", 0.0f),      u32Parameter("rings", 10),           u32Parameter("segments", 5),
+        byteParameter("curve", kCircle)};
 
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
@@ -51,6 +60,10 @@ public:
 class RadialCopy final : public OperationType<RadialCopy, 102> {
 public:
     static constexpr uint32_t kTurnAboutZ = 2;
+    // The angle is read quietly (the one uint32 without a log line) and signed.
+    static constexpr OperationParameter kParameters[] = {
+        {"sweepAngle", OperationParameter::Read::kU32Quiet, OperationParameter::Shown::kSigned, 0, {}},
+        u32Parameter("instances", 5), u32Parameter("mode", kTurnAboutZ)};
 
     void apply() override;
     void parse(uint8_t presence, const uint8_t* bytes, int32_t size) override;
@@ -64,6 +77,9 @@ public:
 // grid of quads, with smooth normals and no texture coordinates.
 class Box final : public OperationType<Box, 103> {
 public:
+    static constexpr OperationParameter kParameters[] = {
+        vec3Parameter("centre", Vec3(0, 0, 0)), vec3Parameter("size", Vec3(1, 1, 1)), u32Parameter("divisionsX", 1),
+        u32Parameter("divisionsY", 1), u32Parameter("divisionsZ", 1)};
 
     struct Divisions {
         uint32_t x, y, z;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "meshgen/mesh_operations.h"
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "scene_base/scene_object.h"
 
 namespace {
@@ -25,9 +25,9 @@ void turnAboutZ(Vec3& v, double angle) {
 // bit 1 instances (uint32, 5), bit 2 mode (uint32, 2 = turn about z).
 void RadialCopy::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
     ByteReader reader(bytes, size);
-    sweepAngle = int32_t(reader.readU32Quiet(presence & 0x01, 0));
-    instances = reader.readU32(presence & 0x02, 5);
-    mode = reader.readU32(presence & 0x04, kTurnAboutZ);
+    sweepAngle = int32_t(readParameter<kParameters, 0>(reader, presence));
+    instances = readParameter<kParameters, 1>(reader, presence);
+    mode = readParameter<kParameters, 2>(reader, presence);
 }
 
 void RadialCopy::apply() {

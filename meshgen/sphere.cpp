@@ -3,7 +3,7 @@
 
 #include "meshgen/mesh_operations.h"
 #include "meshgen/sphere_subdivision.h"
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "scene_base/scene_object.h"
 
 namespace {
@@ -30,10 +30,10 @@ const Triangle kIcosahedronFaces[20] = {
 // bit 2 centre (Vec3, origin), bit 3 inward (byte, 0).
 void Sphere::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
     ByteReader reader(bytes, size);
-    radius = reader.readFloat(presence & 0x01, 1.0f);
-    levels = reader.readByte(presence & 0x02, 2);
-    centre = reader.readVec3(presence & 0x04, Vec3(0, 0, 0));
-    inward = reader.readByte(presence & 0x08, 0);
+    radius = readParameter<kParameters, 0>(reader, presence);
+    levels = readParameter<kParameters, 1>(reader, presence);
+    centre = readParameter<kParameters, 2>(reader, presence);
+    inward = readParameter<kParameters, 3>(reader, presence);
 }
 
 void Sphere::apply() {

@@ -3,7 +3,7 @@
 
 #include "meshgen/mesh_operations.h"
 #include "meshgen/tube_curve.h"
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "scene_base/scene_object.h"
 
 namespace {
@@ -29,13 +29,13 @@ bool fits(const SceneObject& object, uint64_t rings, uint64_t segments) {
 // (uint32, 10), bit 5 segments (uint32, 5), bit 6 curve (byte, 0 = circle).
 void SweptTube::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
     ByteReader reader(bytes, size);
-    origin = reader.readVec3(presence & 0x01, Vec3(0, 0, 0));
-    curveScale = reader.readFloat(presence & 0x02, 1.0f);
-    radius = reader.readFloat(presence & 0x04, 0.5f);
-    ringPhase = reader.readFloat(presence & 0x08, 0.0f);
-    rings = reader.readU32(presence & 0x10, 10);
-    segments = reader.readU32(presence & 0x20, 5);
-    curve = reader.readByte(presence & 0x40, kCircle);
+    origin = readParameter<kParameters, 0>(reader, presence);
+    curveScale = readParameter<kParameters, 1>(reader, presence);
+    radius = readParameter<kParameters, 2>(reader, presence);
+    ringPhase = readParameter<kParameters, 3>(reader, presence);
+    rings = readParameter<kParameters, 4>(reader, presence);
+    segments = readParameter<kParameters, 5>(reader, presence);
+    curve = readParameter<kParameters, 6>(reader, presence);
 }
 
 void SweptTube::apply() {

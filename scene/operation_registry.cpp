@@ -2,21 +2,10 @@
 
 #include <cstdio>
 
-#include "meshgen/mesh_operations.h"
-#include "texgen/texture_operations.h"
-
 OperationRegistry::OperationRegistry() {
-    prototypes.append(std::make_unique<BumpLight>());
-    prototypes.append(std::make_unique<Checker>());
-    prototypes.append(std::make_unique<Clouds>());
-    prototypes.append(std::make_unique<LightSpot>());
-    prototypes.append(std::make_unique<Twirl>());
-    prototypes.append(std::make_unique<SweptTube>());
-    prototypes.append(std::make_unique<Box>());
-    prototypes.append(std::make_unique<Sphere>());
-    prototypes.append(std::make_unique<RadialCopy>());
-    prototypes.append(std::make_unique<Invert>());
-    prototypes.append(std::make_unique<Convolve>());
+#define VORN_APPEND_PROTOTYPE(Class) prototypes.append(std::make_unique<Class>());
+    VORN_FOR_EACH_OPERATION(VORN_APPEND_PROTOTYPE)
+#undef VORN_APPEND_PROTOTYPE
 }
 
 const Operation* OperationRegistry::find(uint8_t typeId) const {

@@ -3,8 +3,26 @@
 #include <cstdint>
 #include <memory>
 
+#include "meshgen/mesh_operations.h"
 #include "scene_base/operation.h"
 #include "scene_base/ptr_array.h"
+#include "texgen/texture_operations.h"
+
+// The eleven operation classes in registration order, as X(Class)
+// for each: the registry makes its prototypes from this list, and the scene
+// source names operations by these class names.
+#define VORN_FOR_EACH_OPERATION(X) \
+    X(BumpLight)                   \
+    X(Checker)                     \
+    X(Clouds)                      \
+    X(LightSpot)                   \
+    X(Twirl)                       \
+    X(SweptTube)                   \
+    X(Box)                         \
+    X(Sphere)                      \
+    X(RadialCopy)                  \
+    X(Invert)                      \
+    X(Convolve)
 
 // One prototype of each operation class; the loader makes every operation of
 // the scene data by cloning the prototype whose type id the record names.

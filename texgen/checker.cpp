@@ -1,11 +1,11 @@
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "texgen/texture_operations.h"
 
 void Checker::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
     ByteReader reader(bytes, size);
-    shift = reader.readByte(presence & 0x01, 5);
-    colourA = reader.readU32(presence & 0x02, 0xff00ff);
-    colourB = reader.readU32(presence & 0x04, 0xffffff);
+    shift = readParameter<kParameters, 0>(reader, presence);
+    colourA = readParameter<kParameters, 1>(reader, presence);
+    colourB = readParameter<kParameters, 2>(reader, presence);
 }
 
 void Checker::apply() {

@@ -2,7 +2,7 @@
 #include <array>
 #include <vector>
 
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "texgen/noise.h"
 #include "texgen/pixel_arithmetic.h"
 #include "texgen/row_bands.h"
@@ -115,10 +115,10 @@ private:
 
 void Clouds::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
     ByteReader reader(bytes, size);
-    firstOctave = reader.readByte(presence & 0x01, 2);
-    endOctave = reader.readByte(presence & 0x02, 6);
-    amplitude = reader.readByte(presence & 0x04, 64);
-    colour = reader.readU32(presence & 0x08, 0xffffff);
+    firstOctave = readParameter<kParameters, 0>(reader, presence);
+    endOctave = readParameter<kParameters, 1>(reader, presence);
+    amplitude = readParameter<kParameters, 2>(reader, presence);
+    colour = readParameter<kParameters, 3>(reader, presence);
 }
 
 void Clouds::apply() {

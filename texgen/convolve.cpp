@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "texgen/pixel_arithmetic.h"
 #include "texgen/pixel_sampling.h"
 #include "texgen/row_bands.h"
@@ -33,12 +33,11 @@ inline float weightedSum(const float* up, const float* middle, const float* down
 
 void Convolve::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
     ByteReader reader(bytes, size);
-    const Vec3 box(kBoxWeight, kBoxWeight, kBoxWeight);
-    passes = reader.readByte(presence & 0x01, 1);
-    wrap = reader.readByte(presence & 0x02, 0);
-    kernel[0] = reader.readVec3(presence & 0x04, box);
-    kernel[1] = reader.readVec3(presence & 0x08, box);
-    kernel[2] = reader.readVec3(presence & 0x10, box);
+    passes = readParameter<kParameters, 0>(reader, presence);
+    wrap = readParameter<kParameters, 1>(reader, presence);
+    kernel[0] = readParameter<kParameters, 2>(reader, presence);
+    kernel[1] = readParameter<kParameters, 3>(reader, presence);
+    kernel[2] = readParameter<kParameters, 4>(reader, presence);
 }
 
 void Convolve::apply() {

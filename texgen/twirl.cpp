@@ -2,7 +2,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "scene_base/byte_reader.h"
+#include "scene_base/operation_parameters.h"
 #include "texgen/light_map.h"
 #include "texgen/pixel_sampling.h"
 #include "texgen/row_bands.h"
@@ -10,7 +10,7 @@
 
 void Twirl::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
     ByteReader reader(bytes, size);
-    angle = float(int8_t(reader.readByteVerbose(presence & 0x01, 40)));
+    angle = float(int8_t(readParameter<kParameters, 0>(reader, presence)));
 }
 
 void Twirl::apply() {

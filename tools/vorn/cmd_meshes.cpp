@@ -8,17 +8,18 @@
 #include <string>
 #include <system_error>
 
-#include "data/data.h"
 #include "meshgen/object_geometry.h"
 #include "scene/scene_loader.h"
 #include "tools/vorn/commands.h"
+#include "tools/vorn/scene_argument.h"
 
 namespace {
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: vorn meshes DIR\n\n"
-                 "Builds the objects of the embedded scene and writes each as Wavefront OBJ\n"
+                 "usage: vorn meshes [--scene FILE] DIR\n\n"
+                 "Builds the objects of the embedded scene (or of FILE: scene bytes or source)\n"
+                 "and writes each as Wavefront OBJ\n"
                  "(v, vn, vt, f; object space, before animation) into DIR as object0.obj,\n"
                  "object1.obj, ... in the scene's object order. DIR is created if missing.\n"
                  "The scene loader's start-up log goes to standard output.\n");
@@ -75,29 +76,49 @@ bool writeObj(const SceneObject& object, int32_t position, const std::string& pa
 }  // namespace
 
 int runMeshes(int argc, char** argv) {
-    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-        usage(stdout);
-        return 0;
+    const char* dirArgument = nullptr;
+    const char* scenePath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            usage(stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--scene")) {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "vorn meshes: --scene needs a FILE\n");
+                return 2;
+            }
+            scenePath = argv[++i];
+        } else if (argv[i][0] == '-' || dirArgument) {
+            std::fprintf(stderr, "vorn meshes: unexpected argument '%s'\n\n", argv[i]);
+            usage(stderr);
+            return 2;
+        } else {
+            dirArgument = argv[i];
+        }
     }
-    if (argc != 2 || argv[1][0] == '-') {
+    if (!dirArgument) {
         usage(stderr);
         return 2;
     }
-    const std::filesystem::path dir = argv[1];
+    SceneFile sceneFile;
+    if (!readSceneArgument("meshes", scenePath, sceneFile)) return 1;
+
+    const std::filesystem::path dir = dirArgument;
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error || !std::filesystem::is_directory(dir, error)) {
-        std::fprintf(stderr, "vorn meshes: cannot use %s as the output folder: %s\n", argv[1],
+        std::fprintf(stderr, "vorn meshes: cannot use %s as the output folder: %s\n", dirArgument,
                      error ? error.message().c_str() : "it is not a directory");
         return 1;
     }
 
     const OperationRegistry registry;
-    const auto bytes = sceneBytes();
+    const std::vector<uint8_t>& bytes = sceneFile.bytes;
     SceneLoadProblems problems;
     std::unique_ptr<Scene> scene = loadScene(registry, bytes.data(), int32_t(bytes.size()), &problems);
     if (!scene || problems.any()) {
-        std::fprintf(stderr, "vorn meshes: the embedded scene did not load cleanly\n");
+        std::fprintf(stderr, "vorn meshes: %s did not load cleanly\n", scenePath ? scenePath : "the embedded scene");
         return 1;
     }
 

@@ -7,19 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "data/data.h"
 #include "scene/operation_registry.h"
 #include "scene/scene_loader.h"
-#include "tools/vorn/commands.h"
 #include "tools/media/png_writer.h"
+#include "tools/vorn/commands.h"
+#include "tools/vorn/scene_argument.h"
 
 namespace {
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: vorn textures [--raw] DIR\n"
+                 "usage: vorn textures [--raw] [--scene FILE] DIR\n"
                  "\n"
-                 "Builds the textures of the embedded scene and writes, for each texture id N:\n"
+                 "Builds the textures of the embedded scene (or of FILE: scene bytes or source)\n"
+                 "and writes, for each texture id N:\n"
                  "  DIR/texN.png         the pixels as built (RGBA; alpha is often 0)\n"
                  "  DIR/texN-opaque.png  the same with alpha forced to 255, for viewing\n"
                  "  DIR/texN.raw         with --raw: the 32-bit pixels as in memory (R, G, B, A\n"
@@ -71,6 +72,7 @@ bool writeTexture(const std::string& dir, const TextureDef& texture, bool raw, s
 int runTextures(int argc, char** argv) {
     bool raw = false;
     const char* dir = nullptr;
+    const char* scenePath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             usage(stdout);
@@ -78,6 +80,12 @@ int runTextures(int argc, char** argv) {
         }
         if (!std::strcmp(argv[i], "--raw")) {
             raw = true;
+        } else if (!std::strcmp(argv[i], "--scene")) {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "vorn textures: --scene needs a FILE\n");
+                return 2;
+            }
+            scenePath = argv[++i];
         } else if (argv[i][0] == '-' || dir) {
             std::fprintf(stderr, "vorn textures: unexpected argument '%s'\n\n", argv[i]);
             usage(stderr);
@@ -91,6 +99,9 @@ int runTextures(int argc, char** argv) {
         return 2;
     }
 
+    SceneFile sceneFile;
+    if (!readSceneArgument("textures", scenePath, sceneFile)) return 1;
+
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir, ec)) {
@@ -101,10 +112,10 @@ int runTextures(int argc, char** argv) {
 
     OperationRegistry registry;
     SceneLoadProblems problems;
-    const std::span<const uint8_t> bytes = sceneBytes();
+    const std::vector<uint8_t>& bytes = sceneFile.bytes;
     const std::unique_ptr<Scene> scene = loadScene(registry, bytes.data(), int32_t(bytes.size()), &problems);
     if (problems.any()) {
-        std::fprintf(stderr, "vorn textures: the embedded scene did not load cleanly\n");
+        std::fprintf(stderr, "vorn textures: %s did not load cleanly\n", scenePath ? scenePath : "the embedded scene");
         return 1;
     }
     for (const auto& texture : scene->textures) {

@@ -12,5 +12,7 @@ int runSong(int argc, char** argv);
 int runSongCheck(int argc, char** argv);
 int runPlay(int argc, char** argv);
 int runPreviewCommand(int argc, char** argv);
+// vorn scene text / bytes: the scene as source and back.
+int runScene(int argc, char** argv);
 // Runs vorn-capture; says so and fails in a build without it.
 int runCapture(int argc, char** argv);

@@ -21,6 +21,7 @@ const Command kCommands[] = {
     {"song", runSong, "render the song (or --xm FILE) into OUT.wav; 'song check FILE.xm' checks a module"},
     {"play", runPlay, "play an XM module on the audio device"},
     {"preview", runPreviewCommand, "play a scene in a window and show it again whenever it is saved"},
+    {"scene", runScene, "write the scene as readable source (text), or compile a source (bytes)"},
 };
 
 void usage(FILE* out) {
