@@ -23,7 +23,7 @@ inline bool embedsOwnFile(std::span<const uint8_t> embedded, const char* file) {
     std::ifstream in(std::string(VORN_SOURCE_DIR) + "/" + file, std::ios::binary);
     if (!in) return true;
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    return std::ranges::equal(bytes, embedded);
+    return std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end());
 }
 
 #define VORN_ONLY_WITH_OWN_SCENE()                                                              \
