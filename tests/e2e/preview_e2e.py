@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Drives `vorn preview` under X as a demo maker would: starts it on a copy
-of the embedded scene, pauses and moves to an exact moment with the keys,
+of the embedded scene's source, pauses and moves to an exact moment with the keys,
 saves a changed scene and sees it at that moment, the very frame `vorn frame
 --scene` draws of the same file; saves a broken scene and sees the last good
 frame stay while the title names the error; plays on, and quits with Esc.
 Each key is pressed once (down, about 0.1 s, up); nothing is retried. A vorn
 ending in .exe is the Windows build, run under Wine.
 
-Usage: preview_e2e.py VORN SCENE.bin CASE
+Usage: preview_e2e.py VORN SCENE.vorn CASE
   CASE: edit (the whole round, pictures compared), reload (start, one
   reload seen in the title, Esc: what Wine is asked)."""
 import os
@@ -22,28 +22,36 @@ from x11_session import (STARTED, X11, client_size, command, ended, fail, focus,
 
 VORN, ORIGINAL, CASE = sys.argv[1], sys.argv[2], sys.argv[3]
 WORK = tempfile.TemporaryDirectory(prefix="vorn-preview-e2e-")
-SCENE = os.path.join(WORK.name, "scene.bin")
+SCENE = os.path.join(WORK.name, "scene.vorn")
 NAME = os.path.basename(SCENE)
 HERE = os.path.dirname(os.path.abspath(__file__))
 DASH = " \u2014 "
 
 
-# The scenes saved over the first. Bytes today; once scene sources compile,
-# the same edits made to the source text (`vorn scene text`) instead.
+# The sources saved over the first, as a maker edits them.
+CLOUDS = b"Clouds firstOctave 3 endOctave 8 amplitude 90 colour 0x006f4f3f"
+
+
 def changed_scene(original):
     """Texture 0's first layer colour, its green raised: the tube's chrome changes."""
-    data = bytearray(original)
-    data[0x17] ^= 0x80
-    return bytes(data)
+    if CLOUDS not in original:
+        fail("the source lacks the line this test edits: %r" % CLOUDS)
+    return original.replace(CLOUDS, CLOUDS.replace(b"0x006f4f3f", b"0x006fcf3f"), 1)
 
 
 def broken_scene(original):
-    """Cut inside its third chunk, as a save caught half-way."""
-    return original[:300]
+    """A misspelt parameter, as a maker's slip."""
+    return original.replace(CLOUDS, CLOUDS.replace(b" colour ", b" colur "), 1)
 
 
-# The file as named on the command line, as readSceneFile names it.
-BROKEN_ERROR = SCENE + ": the scene data is malformed"
+def broken_error(original, path=SCENE):
+    """The first line of the compiler's message about broken_scene: the file
+    (as named on the command line on the console, by its name alone in the
+    title), the place, what is wrong."""
+    at = original.index(CLOUDS) + CLOUDS.index(b" colour ") + 1
+    line = original.count(b"\n", 0, at) + 1
+    column = at - (original.rfind(b"\n", 0, at) + 1) + 1
+    return "%s:%d:%d: error: Clouds has no parameter 'colur'; did you mean 'colour'?" % (path, line, column)
 
 
 def save(data):
@@ -77,8 +85,8 @@ def key(wid, name, seconds, state):
 
 
 def frame_of(scene_bytes, t, name):
-    """What `vorn frame --scene` draws of these bytes at t."""
-    scene = os.path.join(WORK.name, name + ".bin")
+    """What `vorn frame --scene` draws of this source at t."""
+    scene = os.path.join(WORK.name, name + ".vorn")
     with open(scene, "wb") as f:
         f.write(scene_bytes)
     png = os.path.join(WORK.name, name + ".png")
@@ -168,7 +176,8 @@ def check_edit():
         fail("the reload moved the moment or left an error: %r" % utf8_title_of(wid))
 
     save(broken_scene(original))
-    wait_title(wid, title_pattern(r"5\.0", "paused") + re.escape(DASH + BROKEN_ERROR), "the error in the title")
+    wait_title(wid, title_pattern(r"5\.0", "paused") + re.escape(DASH + broken_error(original, NAME)),
+               "the error in the title")
     if picture() != reloaded:
         fail("a broken scene did not leave the last good frame on screen")
 
@@ -177,7 +186,7 @@ def check_edit():
     out, err = finish(proc, wid)
     if NAME + " reloaded" not in out:
         fail("the console does not report the reload:\n" + out)
-    if "vorn preview: " + BROKEN_ERROR not in err:
+    if "vorn preview: " + broken_error(original) not in err:
         fail("the console does not show the error:\n" + err)
     print("ok: reloaded at the same moment, the same frame as vorn frame; the broken scene kept the last good one")
 
@@ -187,7 +196,7 @@ def check_reload():
     save(original)
     proc, wid = start()
     save(broken_scene(original))
-    wait_title(wid, re.escape(DASH + BROKEN_ERROR), "the error in the title", 60)
+    wait_title(wid, re.escape(DASH + broken_error(original, NAME)), "the error in the title", 60)
     save(changed_scene(original))
     wait_title(wid, title_pattern(r"\d+\.\d", "playing") + "$", "the title without the error", 60)
     out, _ = finish(proc, wid)

@@ -50,8 +50,16 @@ std::string previewTitle(const std::string& name, double seconds, bool playing, 
     std::snprintf(time, sizeof time, "%.1f s", seconds);
     std::string title = std::string("vorn preview") + kDash + name + kDash + time + kDash +
                         (playing ? "playing" : "paused");
-    if (!error.empty()) title += kDash + error.substr(0, error.find('\n'));
-    return title;
+    if (error.empty()) return title;
+    // A title bar has room for little: the file's folder goes, its name and
+    // the place stay.
+    std::string line = error.substr(0, error.find('\n'));
+    const size_t at = line.find(name + ":");
+    if (at != std::string::npos && at > 0 && (line[at - 1] == '/' || line[at - 1] == '\\') &&
+        line.find(' ') > at) {
+        line.erase(0, at);
+    }
+    return title + kDash + line;
 }
 
 namespace {

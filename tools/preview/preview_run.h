@@ -23,5 +23,5 @@ inline constexpr double kPreviewFrameSeconds = 0.010;
 int runPreview(const PreviewOptions& options);
 
 // The window's title: "vorn preview — NAME — 12.3 s — playing", then the
-// first line of an error, if any.
+// first line of an error, if any, with the folder of the file NAME dropped.
 std::string previewTitle(const std::string& name, double seconds, bool playing, const std::string& error);

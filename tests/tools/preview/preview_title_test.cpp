@@ -13,4 +13,15 @@ TEST(PreviewTitle, MomentStateAndTheFirstLineOfAnError) {
               "vorn preview — scene.vorn — 5.0 s — paused — scene.vorn:3:7: expected a number");
 }
 
+// The folder of the file would push the place out of a title bar's room.
+TEST(PreviewTitle, AnErrorNamesTheFileWithoutItsFolder) {
+    EXPECT_EQ(previewTitle("scene.vorn", 5, false, "/home/me/intro/scene.vorn:3:7: error: expected a number"),
+              "vorn preview — scene.vorn — 5.0 s — paused — scene.vorn:3:7: error: expected a number");
+    EXPECT_EQ(previewTitle("scene.bin", 1, true, "C:\\intro\\scene.bin: the scene data is malformed"),
+              "vorn preview — scene.bin — 1.0 s — playing — scene.bin: the scene data is malformed");
+    // Another file's message, or the name inside the text, stays whole.
+    EXPECT_EQ(previewTitle("scene.vorn", 1, true, "/tmp/song.xm: not an XM module"),
+              "vorn preview — scene.vorn — 1.0 s — playing — /tmp/song.xm: not an XM module");
+}
+
 }  // namespace
