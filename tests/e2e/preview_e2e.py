@@ -60,8 +60,10 @@ def save(data):
         f.write(data)
 
 
-def title_pattern(seconds, state):
-    return "^" + re.escape("vorn preview" + DASH + NAME + DASH) + seconds + re.escape(" s" + DASH + state)
+def title_pattern(seconds, state, error=None):
+    """The title at a moment in a state; an error, when shown, comes first."""
+    shown = re.escape(error + DASH) if error else ""
+    return "^" + shown + re.escape("vorn preview" + DASH + NAME + DASH) + seconds + re.escape(" s" + DASH + state)
 
 
 def wait_title(wid, pattern, what, seconds=20):
@@ -176,13 +178,13 @@ def check_edit():
         fail("the reload moved the moment or left an error: %r" % utf8_title_of(wid))
 
     save(broken_scene(original))
-    wait_title(wid, title_pattern(r"5\.0", "paused") + re.escape(DASH + broken_error(original, NAME)),
-               "the error in the title")
+    wait_title(wid, title_pattern(r"5\.0", "paused", broken_error(original, NAME)) + "$", "the error in the title")
     if picture() != reloaded:
         fail("a broken scene did not leave the last good frame on screen")
 
     press("space")
-    wait_title(wid, title_pattern(r"(5\.[1-9]|[6-9]\.\d)", "playing"), "playing on from 5.0 s")
+    wait_title(wid, title_pattern(r"(5\.[1-9]|[6-9]\.\d)", "playing", broken_error(original, NAME)),
+               "playing on from 5.0 s")
     out, err = finish(proc, wid)
     if NAME + " reloaded" not in out:
         fail("the console does not report the reload:\n" + out)
@@ -196,7 +198,7 @@ def check_reload():
     save(original)
     proc, wid = start()
     save(broken_scene(original))
-    wait_title(wid, re.escape(DASH + broken_error(original, NAME)), "the error in the title", 60)
+    wait_title(wid, "^" + re.escape(broken_error(original, NAME) + DASH), "the error in the title", 60)
     save(changed_scene(original))
     wait_title(wid, title_pattern(r"\d+\.\d", "playing") + "$", "the title without the error", 60)
     out, _ = finish(proc, wid)

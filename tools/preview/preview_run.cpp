@@ -51,15 +51,16 @@ std::string previewTitle(const std::string& name, double seconds, bool playing, 
     std::string title = std::string("vorn preview") + kDash + name + kDash + time + kDash +
                         (playing ? "playing" : "paused");
     if (error.empty()) return title;
-    // A title bar has room for little: the file's folder goes, its name and
-    // the place stay.
+    // A title bar has room for little, and window managers cut a long title
+    // in its middle: the error comes first, its file without the folder, so
+    // that the place stays in view.
     std::string line = error.substr(0, error.find('\n'));
     const size_t at = line.find(name + ":");
     if (at != std::string::npos && at > 0 && (line[at - 1] == '/' || line[at - 1] == '\\') &&
         line.find(' ') > at) {
         line.erase(0, at);
     }
-    return title + kDash + line;
+    return line + kDash + title;
 }
 
 namespace {

@@ -22,6 +22,6 @@ inline constexpr double kPreviewFrameSeconds = 0.010;
 // stderr).
 int runPreview(const PreviewOptions& options);
 
-// The window's title: "vorn preview — NAME — 12.3 s — playing", then the
+// The window's title: "vorn preview — NAME — 12.3 s — playing", after the
 // first line of an error, if any, with the folder of the file NAME dropped.
 std::string previewTitle(const std::string& name, double seconds, bool playing, const std::string& error);
