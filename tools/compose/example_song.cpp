@@ -21,8 +21,6 @@ constexpr Chord kBm{"B-3"_n, true};
 constexpr Chord kG{"G-3"_n, false};
 constexpr Chord kEm{"E-3"_n, true};
 
-constexpr Chord up(Chord c) { return {static_cast<uint8_t>(c.root + 12), c.minor}; }
-
 constexpr std::string_view kDrive = drums("K.hhS.hhK.hhS.ho");
 constexpr std::string_view kDriveTurn = drums("K.hhS.hKK.hhS.hh");
 constexpr std::string_view kFill = drums("K.hhS.hhSsSsrrrr");

@@ -52,6 +52,9 @@ struct Chord {
     uint8_t tone(int index) const;
 };
 
+// The same chord an octave higher: broken chords sit above the stabs.
+constexpr Chord up(Chord c) { return {static_cast<uint8_t>(c.root + 12), c.minor}; }
+
 // Drums, one channel: K kick, S snare, s ghost snare, r two
 // snare hits (thirty-second notes), h closed hi-hat, o open hi-hat that
 // rings on through the silent sixteenths after it, '.' nothing.

@@ -21,9 +21,6 @@ constexpr Chord kG{"G-3"_n, false};
 constexpr Chord kDm{"D-4"_n, true};
 constexpr Chord kE{"E-3"_n, false};
 
-// Broken chords sit an octave above the stabs.
-constexpr Chord up(Chord c) { return {static_cast<uint8_t>(c.root + 12), c.minor}; }
-
 constexpr std::string_view kGrooveA = drums("K.hhS.hK.KhhS.ho");
 constexpr std::string_view kGrooveB = drums("K.hhS.h.KhhKS.hh");
 constexpr std::string_view kFill = drums("K.hhS.hKSsSsrrrr");
