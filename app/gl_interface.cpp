@@ -1,11 +1,10 @@
 #include "app/gl_interface.h"
 
-#include <cstdio>
-
 #include "app/gl_window.h"
+#include "base/console_text.h"
 
 bool glInterface::init(int width, int height, bool fullscreen) {
-    std::printf("glInterface init\n");
+    consoleText("glInterface init\n");
     return createGLWindow("hej", width, height, 32, fullscreen);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/frame_loop.h"
+#include "base/console_text.h"
 
 GLWindowState glWindow;
 
@@ -12,7 +13,7 @@ namespace {
 // cursor, whatever part of the window was made.
 bool fail(const std::string& error) {
     destroyGLWindow();
-    std::printf("\n");
+    consoleText("\n");
     std::fflush(stdout);
     std::fprintf(stderr, "vorn-intro: %s\n", error.c_str());
     return false;
@@ -21,22 +22,22 @@ bool fail(const std::string& error) {
 
 bool createGLWindow(const char* title, int width, int height, int bits, bool fullscreen) {
     glWindow.fullscreen = fullscreen;
-    std::printf("Before fullscreen");
+    consoleText("Before fullscreen");
     if (fullscreen) platform::changeDisplayMode(width, height, bits);
-    std::printf("Before fullscreen 2:nd time");
+    consoleText("Before fullscreen 2:nd time");
     if (fullscreen) platform::showCursor(false);
-    std::printf("Before adjustwind");
-    std::printf("Before createwindow");
+    consoleText("Before adjustwind");
+    consoleText("Before createwindow");
     std::string error;
     if (!platform::createWindow(title, width, height, fullscreen, error)) return fail(error);
     platform::PixelFormat format;
     format.colourBits = bits;
-    std::printf("Before setpixel format");
-    std::printf("Before createxcontext");
+    consoleText("Before setpixel format");
+    consoleText("Before createxcontext");
     if (!platform::createGLContext(format, error)) return fail(error);
-    std::printf("Before show window");
+    consoleText("Before show window");
     platform::showWindow();
-    std::printf("Before nothing");
+    consoleText("Before nothing");
     std::fflush(stdout);
     return true;
 }

@@ -1,7 +1,6 @@
 #include "app/intro.h"
 
-#include <cstdio>
-
+#include "base/console_text.h"
 #include "data/data.h"
 #include "render/direct_gl.h"
 #include "scene/operation_registry.h"
@@ -35,7 +34,7 @@ Intro::Intro() {
         std::span<const uint8_t> bytes = sceneBytes();
         scene = loadScene(registry, bytes.data(), int32_t(bytes.size()));
     }
-    std::printf("initing intro!!\n");
+    consoleText("initing intro!!\n");
     scene->build();
     setScene(scene.get());
 }

@@ -4,6 +4,7 @@
 
 #include "app/gl_interface.h"
 #include "app/intro.h"
+#include "base/console_text.h"
 #include "music/output.h"
 #include "music/start_music.h"
 #include "platform/audio_device.h"
@@ -15,13 +16,13 @@ int main() {
     glInterface gl;
     // Without a window and a context nothing below can work: say so and stop.
     if (!gl.init(800, 600, fullscreen)) return 1;
-    std::printf("before renderer");
+    consoleText("before renderer");
     // Everything made here lives until the process ends and is never
     // released, so no teardown code runs (or is linked) at exit.
     setRenderer(&systemRenderer());
-    std::printf("afternew renderer");
+    consoleText("afternew renderer");
     gl.setRenderCallback(new Intro);
-    std::printf("after set render func");
+    consoleText("after set render func");
     std::fflush(stdout);
     setAudioDevice(&platform::systemAudioDevice());
     startMusic();

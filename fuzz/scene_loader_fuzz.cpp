@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "scene_base/anim_track.h"
+#include "scene_model/anim_track.h"
 #include "scene/scene_loader.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "meshgen/mesh_operations.h"
-#include "scene_base/operation_parameters.h"
-#include "scene_base/scene_object.h"
+#include "scene_model/operation_parameters.h"
+#include "scene_model/scene_object.h"
 
 namespace {
 

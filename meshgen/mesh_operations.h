@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "math/vec3.h"
-#include "scene_base/operation.h"
-#include "scene_base/operation_parameters.h"
+#include "scene_model/operation.h"
+#include "scene_model/operation_parameters.h"
 
 // The four mesh operations. Each fills its `target` object with geometry;
 // `parse` reads parameter k of the class's `kParameters` when bit k of the
 // presence byte is set; absent ones take the table's default
-// (scene_base/operation_parameters.h).
+// (scene_model/operation_parameters.h).
 
 // A sphere subdivided from the icosahedron; with `inward` set it faces its
 // centre (a sky sphere seen from inside).

@@ -1,7 +1,7 @@
 #include "meshgen/object_geometry.h"
 
-#include "scene_base/operation.h"
-#include "scene_base/scene_object.h"
+#include "scene_model/operation.h"
+#include "scene_model/scene_object.h"
 
 void runOperations(SceneObject& object) {
     for (const auto& operation : object.operations) {

@@ -1,10 +1,10 @@
 #include <algorithm>
-#include <cstdio>
 
+#include "base/console_text.h"
 #include "meshgen/mesh_operations.h"
 #include "meshgen/sphere_subdivision.h"
-#include "scene_base/operation_parameters.h"
-#include "scene_base/scene_object.h"
+#include "scene_model/operation_parameters.h"
+#include "scene_model/scene_object.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ void Sphere::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
 
 void Sphere::apply() {
     // The misspelling is the program's own log text.
-    std::printf("spehere::render()\n");
-    std::printf("numLevels: %d\n", levels);
+    consoleText("spehere::render()\n");
+    consoleText("numLevels: %d\n", levels);
 
     SceneObject sphere;
     for (const Vec3& v : kIcosahedronVertices) sphere.vertices.emplace(v);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene_base/scene_object.h"
+#include "scene_model/scene_object.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <cmath>
-#include <cstdio>
 
+#include "base/console_text.h"
 #include "meshgen/mesh_operations.h"
 #include "meshgen/tube_curve.h"
-#include "scene_base/operation_parameters.h"
-#include "scene_base/scene_object.h"
+#include "scene_model/operation_parameters.h"
+#include "scene_model/scene_object.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void SweptTube::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {
 }
 
 void SweptTube::apply() {
-    std::printf("frenet...\n");
+    consoleText("frenet...\n");
 
     SceneObject tube;
     // No steps along or around (a division by zero), no such curve, or more

@@ -6,7 +6,7 @@
 #include "music/mixer.h"
 #include "music/sequencer.h"
 #include "music/song.h"
-#include "platform/thread.h"
+#include "base/thread.h"
 
 OutputRing output;
 OutputFlags outputFlags;

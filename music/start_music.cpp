@@ -1,7 +1,6 @@
 #include "music/start_music.h"
 
-#include <cstdio>
-
+#include "base/console_text.h"
 #include "data/data.h"
 #include "music/memory_file.h"
 #include "music/output.h"
@@ -11,13 +10,13 @@ void startMusic() {
     setMemoryFileBytes(songBytes());
     setFileHooks(memOpen, memClose, memRead, memSeek, memTell);
     if (!openAudio(kMusicRate)) {
-        std::printf("Error upon initialization\n");
+        consoleText("Error upon initialization\n");
         return;
     }
     // The name is never looked at: every file opened is the embedded song.
     std::unique_ptr<Song> song = loadSong("musdfasdf.xm", nullptr);
     if (!song) {
-        std::printf("Error loading song\n");
+        consoleText("Error loading song\n");
         return;
     }
     // Plays until the process ends, so it is never freed. Held here, it stays

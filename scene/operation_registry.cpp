@@ -1,6 +1,6 @@
 #include "scene/operation_registry.h"
 
-#include <cstdio>
+#include "base/console_text.h"
 
 OperationRegistry::OperationRegistry() {
 #define VORN_APPEND_PROTOTYPE(Class) prototypes.append(std::make_unique<Class>());
@@ -16,7 +16,7 @@ const Operation* OperationRegistry::find(uint8_t typeId) const {
 }
 
 std::unique_ptr<Operation> createOperation(const OperationRegistry& registry, const uint8_t* body, int32_t size) {
-    std::printf("loading operation...");
+    consoleText("loading operation...");
     if (size < 2) return nullptr;
     const Operation* prototype = registry.find(body[0]);
     if (!prototype) return nullptr;

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "meshgen/mesh_operations.h"
-#include "scene_base/operation.h"
-#include "scene_base/ptr_array.h"
+#include "scene_model/operation.h"
+#include "base/ptr_array.h"
 #include "texgen/texture_operations.h"
 
 // The eleven operation classes in registration order, as X(Class)

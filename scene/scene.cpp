@@ -1,6 +1,6 @@
 #include "scene/scene.h"
 
-#include <cstdio>
+#include "base/console_text.h"
 
 namespace {
 Scene* current = nullptr;
@@ -8,9 +8,9 @@ Scene* current = nullptr;
 
 void Scene::build() {
     for (const auto& texture : textures) texture->build();
-    std::printf("textures...\n");
+    consoleText("textures...\n");
     for (const auto& object : objects) object->build();
-    std::printf("objects...\n");
+    consoleText("objects...\n");
 }
 
 TextureDef* Scene::findTexture(uint8_t id) const {

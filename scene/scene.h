@@ -5,8 +5,8 @@
 #include <string>
 
 #include "scene/material.h"
-#include "scene_base/ptr_array.h"
-#include "scene_base/scene_object.h"
+#include "base/ptr_array.h"
+#include "scene_model/scene_object.h"
 #include "scene/view.h"
 #include "texgen/texture_def.h"
 

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <span>
 
-#include "scene_base/anim_track.h"
-#include "scene_base/byte_reader.h"
+#include "base/console_text.h"
+#include "scene_model/anim_track.h"
+#include "base/byte_reader.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ public:
         }
         const uint8_t* head = region.data() + at;
         const int32_t length = head[1] | head[2] << 8;
-        std::printf("%s with ID %d and length %d\n", kind.foundLine, head[0], length);
+        consoleText("%s with ID %d and length %d\n", kind.foundLine, head[0], length);
         if (length > left - kHeadBytes) {
             return stop("%s at offset %d has length %d, which runs past the end of %s (%d bytes left)", kind.name,
                         offsetOf(head), length, kind.container, left - kHeadBytes);
@@ -83,7 +84,7 @@ public:
             case kMaterialChunk:
                 return material(scene, chunk);
             default:
-                std::printf("Not a texture chunk!!!\n");
+                consoleText("Not a texture chunk!!!\n");
                 return true;
         }
     }
@@ -96,11 +97,11 @@ private:
         const uint16_t height = reader.readU16(true, 0);
         if (reader.overrun()) return cutShort("texture chunk", chunk);
         const int32_t layerCount = word >> 11;
-        std::printf("Found a texture:\n");
-        std::printf("id: %d\n", word & 0x7FF);
-        std::printf("n : %d\n", layerCount);
-        std::printf("w : %d\n", width);
-        std::printf("h : %d\n", height);
+        consoleText("Found a texture:\n");
+        consoleText("id: %d\n", word & 0x7FF);
+        consoleText("n : %d\n", layerCount);
+        consoleText("w : %d\n", width);
+        consoleText("h : %d\n", height);
 
         auto texture = std::make_unique<TextureDef>();
         texture->width = width;
@@ -133,12 +134,12 @@ private:
         material->texture1 = reader.readByte(material->status & Material::kHasTexture1, Material::kNoTexture);
         material->texture2 = reader.readByte(material->status & Material::kHasTexture2, Material::kNoTexture);
         if (reader.overrun()) return cutShort("material chunk", chunk);
-        std::printf("loaded material:\n");
-        std::printf("id:\t%d\n", material->id);
-        std::printf("status:\t%d\n", material->status);
-        std::printf("color:\t%x\n", material->colour);
-        std::printf("texture1:\t%d\n", material->texture1);
-        std::printf("texture2:\t%d\n", material->texture2);
+        consoleText("loaded material:\n");
+        consoleText("id:\t%d\n", material->id);
+        consoleText("status:\t%d\n", material->status);
+        consoleText("color:\t%x\n", material->colour);
+        consoleText("texture1:\t%d\n", material->texture1);
+        consoleText("texture2:\t%d\n", material->texture2);
         scene.materials.append(std::move(material));
         return true;
     }
@@ -158,7 +159,7 @@ private:
     }
 
     bool object(Scene& scene, const Record& chunk) {
-        std::printf("loading object\n");
+        consoleText("loading object\n");
         auto object = std::make_unique<SceneObject>();
         ByteReader reader(chunk.body.data(), int32_t(chunk.body.size()));
         object->id = reader.readByte(true, 0);
@@ -172,8 +173,8 @@ private:
         }
         const uint8_t operationCount = reader.readByte(true, 0);
         if (reader.overrun()) return cutShort("object chunk", chunk);
-        std::printf("numops: %d\n", operationCount);
-        std::printf("bytes read in object: %d\n", reader.position());
+        consoleText("numops: %d\n", operationCount);
+        consoleText("bytes read in object: %d\n", reader.position());
 
         // The operation records are stepped over by their heads; a fresh
         // reader takes up after the last of them.
@@ -189,7 +190,7 @@ private:
         object->scale = tailReader.readVec3(true, {1, 1, 1});
         const uint8_t animationStatus = tailReader.readByte(true, 0);
         if (tailReader.overrun()) return cutShort("object chunk", chunk);
-        std::printf("animstatus: %d\n", animationStatus);
+        consoleText("animstatus: %d\n", animationStatus);
 
         int32_t at = tailReader.position();
         for (int slot = 0; slot < SceneObject::kTrackSlots; ++slot) {
@@ -209,7 +210,7 @@ private:
     bool operationList(Bytes region, int32_t count, PtrArray<Operation>& operations, int32_t& end) {
         end = 0;
         for (int32_t i = 0; i < count; ++i) {
-            std::printf("Loading operation %d\n", i);
+            consoleText("Loading operation %d\n", i);
             Record record;
             if (!openRecord(region, end, kOperationRecord, record)) return false;
             // The type and presence bytes come before any parameter.
@@ -218,7 +219,7 @@ private:
                 createOperation(registry_, record.body.data(), int32_t(record.body.size()));
             if (operation) {
                 operations.append(std::move(operation));
-                std::printf("added operation\n");
+                consoleText("added operation\n");
             } else {
                 report("operation record at offset %d has type %d, which no operation has; skipped",
                        offsetOf(record.head), record.body[0]);

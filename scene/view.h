@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "math/vec3.h"
-#include "scene_base/byte_array.h"
+#include "base/byte_array.h"
 
 // A camera shot: the objects it shows, by position in the Scene's `objects`
 // list (not by object id). The data carries no camera; the intro's timeline

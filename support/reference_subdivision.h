@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "scene_base/scene_object.h"
+#include "scene_model/scene_object.h"
 
 // The subdivision pass written as plainly as it is described: every midpoint
 // scans the whole vertex list and keeps its last match. Quadratic, and the

@@ -2,7 +2,7 @@
 #include <array>
 #include <vector>
 
-#include "scene_base/operation_parameters.h"
+#include "scene_model/operation_parameters.h"
 #include "texgen/noise.h"
 #include "texgen/pixel_arithmetic.h"
 #include "texgen/row_bands.h"

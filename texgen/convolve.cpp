@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "scene_base/operation_parameters.h"
+#include "scene_model/operation_parameters.h"
 #include "texgen/pixel_arithmetic.h"
 #include "texgen/pixel_sampling.h"
 #include "texgen/row_bands.h"

@@ -1,4 +1,4 @@
-#include "scene_base/operation_parameters.h"
+#include "scene_model/operation_parameters.h"
 #include "texgen/texture_operations.h"
 
 void LightOperation::parse(uint8_t presence, const uint8_t* bytes, int32_t size) {

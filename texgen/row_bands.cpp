@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/thread.h"
+#include "base/thread.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "scene_base/operation.h"
-#include "scene_base/ptr_array.h"
+#include "scene_model/operation.h"
+#include "base/ptr_array.h"
 #include "texgen/canvas.h"
 
 // One layer of a texture: operations drawn in order into the scratch canvas,

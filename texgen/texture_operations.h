@@ -5,14 +5,14 @@
 #include <span>
 
 #include "math/vec3.h"
-#include "scene_base/operation.h"
-#include "scene_base/operation_parameters.h"
+#include "scene_model/operation.h"
+#include "scene_model/operation_parameters.h"
 #include "texgen/canvas.h"
 
 // The seven texture operations. Each draws into its `canvas`, which the layer
 // render sets just before `apply`. `parse` reads parameter k of the class's
 // `kParameters` when bit k of the presence byte is set; absent ones take the
-// table's default (scene_base/operation_parameters.h).
+// table's default (scene_model/operation_parameters.h).
 
 // The parameters and parser BumpLight and LightSpot share.
 class LightOperation : public Operation {

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "scene_base/operation_parameters.h"
+#include "scene_model/operation_parameters.h"
 #include "texgen/light_map.h"
 #include "texgen/pixel_sampling.h"
 #include "texgen/row_bands.h"

@@ -9,7 +9,7 @@
 #include "meshgen/mesh_operations.h"
 #include "meshgen/sphere_subdivision.h"
 #include "support/reference_subdivision.h"
-#include "scene_base/scene_object.h"
+#include "scene_model/scene_object.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "app/timeline_frame.h"
 #include "data/data.h"
 #include "platform/platform.h"
-#include "platform/thread.h"
+#include "base/thread.h"
 #include "render/direct_gl.h"
 #include "tools/preview/preview_run.h"
 #include "tools/preview/preview_scene.h"

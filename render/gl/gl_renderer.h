@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 
-#include "render/gl/buffer_table.h"
+#include "render/buffer_table.h"
 #include "render/gl/renderer_entry_points.h"
 #include "render/renderer.h"
 

@@ -2,11 +2,11 @@
 // them, the renderer's own copies in client memory otherwise. Callers use the
 // same handles and offsets in both modes.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "render/gl/gl_enumerant_tables.h"
+#include "base/console_text.h"
 #include "render/gl/gl_renderer.h"
 
 namespace {
@@ -23,7 +23,7 @@ int32_t GLRenderer::createBuffer(int32_t kind, const void* data, int32_t sizeByt
         entryPoints.bindBuffer(target, name);
         entryPoints.bufferData(target, sizeBytes, data, enumerant(kBufferUsages, usage));
         entryPoints.bindBuffer(target, 0);
-        std::printf("iniBuffer, returning handle %d\n", int(name));
+        consoleText("iniBuffer, returning handle %d\n", int(name));
         return int32_t(name);
     }
 

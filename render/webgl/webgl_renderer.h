@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "render/gl/buffer_table.h"
+#include "render/buffer_table.h"
 #include "render/renderer.h"
 #include "render/webgl/fixed_function_state.h"
 #include "render/webgl/shader_program.h"

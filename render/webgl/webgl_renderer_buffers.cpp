@@ -9,6 +9,8 @@
 
 #include "render/webgl/webgl_renderer.h"
 
+#include "base/console_text.h"
+
 using webgl::ArraySource;
 using webgl::FixedFunctionState;
 using webgl::fixedFunctionState;
@@ -41,7 +43,7 @@ int32_t WebGLRenderer::createBuffer(int32_t kind, const void* data, int32_t size
                 indexShadows[name].assign(bytes, bytes + sizeBytes);
             }
         }
-        std::printf("iniBuffer, returning handle %d\n", int(name));
+        consoleText("iniBuffer, returning handle %d\n", int(name));
         return int32_t(name);
     }
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "scene_base/operation_parameters.h"
+#include "scene_model/operation_parameters.h"
 
 // What a scene source knows of an operation class: its type id, its class
 // name and its parameter table, all taken from the class itself through the

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "scene/source/scene_file.h"
-#include "scene/source/scene_model.h"
+#include "scene/source/scene_records.h"
 #include "scene/timeline.h"
 
 // Compiles scene source text (the format: scene/source/README.md) into the

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "scene/source/scene_model.h"
+#include "scene/source/scene_records.h"
 #include "scene/timeline.h"
 
 struct SceneWriteOptions {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scene/source/scene_model.h"
+#include "scene/source/scene_records.h"
 
 // The pieces of a scene source's text that are not its grammar: numbers,
 // words, the places in the text, the nearest known name, the error message.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "scene_base/operation.h"
-#include "scene_base/scene_object.h"
+#include "scene_model/operation.h"
+#include "scene_model/scene_object.h"
 
 // Parameter bytes as the scene data stores them: little-endian, packed.
 class ParamBytes {

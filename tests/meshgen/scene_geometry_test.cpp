@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "mesh_test_support.h"
-#include "scene_base/scene_object.h"
+#include "scene_model/scene_object.h"
 
 namespace {
 

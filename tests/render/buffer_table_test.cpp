@@ -1,4 +1,4 @@
-#include "render/gl/buffer_table.h"
+#include "render/buffer_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "scene_base/anim_track.h"
+#include "scene_model/anim_track.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "console.h"
-#include "scene_base/scene_object.h"
+#include "tests/support/console.h"
+#include "scene_model/scene_object.h"
 #include "scene_bytes.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "console.h"
+#include "tests/support/console.h"
 #include "scene/scene_loader.h"
 #include "scene_bytes.h"
 

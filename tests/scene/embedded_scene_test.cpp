@@ -9,7 +9,7 @@
 
 #include "captured_load.h"
 #include "data/data.h"
-#include "scene_base/anim_track.h"
+#include "scene_model/anim_track.h"
 #include "sha256.h"
 #include "test_operations.h"
 #include "tests/support/own_intro.h"

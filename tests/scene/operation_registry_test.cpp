@@ -5,7 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "console.h"
+#include "tests/support/console.h"
 #include "meshgen/mesh_operations.h"
 #include "scene_bytes.h"
 #include "test_operations.h"

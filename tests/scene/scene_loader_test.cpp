@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "captured_load.h"
-#include "scene_base/anim_track.h"
+#include "scene_model/anim_track.h"
 #include "scene_bytes.h"
 #include "test_operations.h"
 

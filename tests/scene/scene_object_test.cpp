@@ -1,11 +1,11 @@
-#include "scene_base/scene_object.h"
+#include "scene_model/scene_object.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "console.h"
+#include "tests/support/console.h"
 #include "scene/scene.h"
 #include "test_operations.h"
 #include "tests/support/fake_renderer.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "scene_base/operation.h"
+#include "scene_model/operation.h"
 #include "scene/operation_registry.h"
-#include "scene_base/ptr_array.h"
+#include "base/ptr_array.h"
 
 class RecordingOperation final : public Operation {
 public:

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "scene_base/operation.h"
+#include "scene_model/operation.h"
 #include "texgen/canvas.h"
 
 // A canvas with every pixel set to `p`.

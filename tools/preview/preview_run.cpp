@@ -9,7 +9,7 @@
 #include "app/timeline_frame.h"
 #include "platform/audio_device.h"
 #include "platform/platform.h"
-#include "platform/thread.h"
+#include "base/thread.h"
 #include "tools/preview/preview_clock.h"
 #include "tools/preview/preview_music.h"
 #include "tools/preview/preview_scene.h"

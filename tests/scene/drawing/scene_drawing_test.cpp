@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "tests/scene/console.h"
+#include "tests/support/console.h"
 #include "scene/scene.h"
 #include "tests/support/fake_renderer.h"
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/thread.h"
+#include "base/thread.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "scene_base/scene_object.h"
+#include "scene_model/scene_object.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "render/renderer.h"
-#include "scene_base/anim_track.h"
-#include "scene_base/operation.h"
+#include "scene_model/anim_track.h"
+#include "scene_model/operation.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "math/vec3.h"
-#include "scene_base/byte_reader.h"
+#include "base/byte_reader.h"
 
 // One parameter of an operation, as its record stores it: parameter k of a
 // class's table is present when bit k of the presence byte is set, and the

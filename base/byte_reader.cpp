@@ -1,6 +1,7 @@
-#include "scene_base/byte_reader.h"
+#include "base/byte_reader.h"
 
-#include <cstdio>
+#include "base/console_text.h"
+
 #include <cstring>
 
 bool ByteReader::take(int32_t bytes) {
@@ -19,7 +20,7 @@ uint8_t ByteReader::readByte(bool present, uint8_t fallback) {
 uint8_t ByteReader::readByteVerbose(bool present, uint8_t fallback) {
     if (!present || !take(1)) return fallback;
     uint8_t value = base_[position_];
-    std::printf("data[%d] == %d\n", position_, value);
+    consoleText("data[%d] == %d\n", position_, value);
     position_ += 1;
     return value;
 }
@@ -35,7 +36,7 @@ uint32_t ByteReader::readU32(bool present, uint32_t fallback) {
     if (!present || !take(4)) return fallback;
     const uint8_t* p = base_ + position_;
     // Each stored byte in plain %x, no padding: 00 FF 00 FF prints "0ff0ff".
-    std::printf("getting uint, value:%x%x%x%x\n", p[0], p[1], p[2], p[3]);
+    consoleText("getting uint, value:%x%x%x%x\n", p[0], p[1], p[2], p[3]);
     return readU32Quiet(true, fallback);
 }
 

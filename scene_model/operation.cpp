@@ -1,5 +1,5 @@
-#include "scene_base/operation.h"
+#include "scene_model/operation.h"
 
-#include "scene_base/scene_object.h"
+#include "scene_model/scene_object.h"
 
 void Operation::appendToTarget(SceneObject& object) { target->appendGeometry(object); }

@@ -1,9 +1,9 @@
-#include "scene_base/byte_reader.h"
+#include "base/byte_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "console.h"
-#include "scene_bytes.h"
+#include "tests/support/console.h"
+#include "tests/scene/scene_bytes.h"
 
 TEST(ByteReader, PresentFieldsAreConsumedInOrderAndAbsentOnesTakeTheirDefault) {
     const Bytes bytes = join({{0x2A}, u32le(0x12345678), f32le(1.5f), vec3le(1, 2, 3), {0x07}});

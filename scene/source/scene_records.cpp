@@ -1,4 +1,4 @@
-#include "scene/source/scene_model.h"
+#include "scene/source/scene_records.h"
 
 #include <algorithm>
 

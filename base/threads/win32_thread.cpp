@@ -2,7 +2,7 @@
 // the C++ library's exception machinery into the intro.
 #include <windows.h>
 
-#include "platform/thread.h"
+#include "base/thread.h"
 
 namespace platform {
 

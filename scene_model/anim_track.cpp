@@ -1,28 +1,28 @@
-#include "scene_base/anim_track.h"
+#include "scene_model/anim_track.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "scene_base/byte_reader.h"
+#include "base/byte_reader.h"
+#include "base/console_text.h"
 
 std::unique_ptr<AnimTrack> AnimTrack::parse(const uint8_t* body, int32_t size) {
     ByteReader reader(body, size);
     auto track = std::make_unique<AnimTrack>();
     track->type = reader.readByte(true, 0);
     if (reader.overrun()) return nullptr;
-    std::printf("ani type: %d\n", track->type);
+    consoleText("ani type: %d\n", track->type);
     if (track->type == kLinear) {
         track->rate = reader.readFloat(true, 0.0f);
         track->offset = reader.readFloat(true, 0.0f);
         if (reader.overrun()) return nullptr;
-        std::printf("linear, %f, %f\n", track->rate, track->offset);
+        consoleText("linear, %f, %f\n", track->rate, track->offset);
     } else if (track->type == kSine) {
         track->amplitude = reader.readFloat(true, 0.0f);
         track->frequency = reader.readFloat(true, 0.0f);
         track->phase = reader.readFloat(true, 0.0f);
         track->offset = reader.readFloat(true, 0.0f);
         if (reader.overrun()) return nullptr;
-        std::printf("sine, %f, %f\n", track->amplitude, track->frequency);
+        consoleText("sine, %f, %f\n", track->amplitude, track->frequency);
     }
     return track;
 }

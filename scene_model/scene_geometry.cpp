@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "scene_base/scene_object.h"
+#include "scene_model/scene_object.h"
 
 void SceneObject::quadsToTriangles() {
     for (const auto& q : quads) {

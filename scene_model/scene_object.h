@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "math/vec3.h"
-#include "scene_base/operation.h"
-#include "scene_base/ptr_array.h"
+#include "scene_model/operation.h"
+#include "base/ptr_array.h"
 
 class AnimTrack;
 
