@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
+#include "tools/args/args.h"
 #include "tools/media/video_writer.h"
 #include "tools/capture/capture.h"
 #include "tools/vorn/quiet_stdout.h"
@@ -136,51 +137,20 @@ int captureIntro(int argc, char** argv) {
     const char* outPath = nullptr;
     VideoSettings settings;
     settings.soundRate = kSoundRate;
-    const char* secondsText = nullptr;
+    const char* secondsText = nullptr;  // checked against the end once the scene is known
     const char* scenePath = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(arg, "--fps") && hasValue) {
-            if (!parseWhole(argv[++i], 1, kMaximumFps, settings.fps)) {
-                std::fprintf(stderr, "vorn capture: --fps wants a whole number from 1 to 240, not '%s'\n", argv[i]);
-                return 2;
-            }
-        } else if (!std::strcmp(arg, "--size") && hasValue) {
-            if (!parseSize(argv[++i], settings.width, settings.height)) {
-                std::fprintf(stderr,
-                             "vorn capture: --size wants WIDTHxHEIGHT in even pixels from 16 to 7680, such as "
-                             "1920x1080, not '%s'\n",
-                             argv[i]);
-                return 2;
-            }
-        } else if (!std::strcmp(arg, "--seconds") && hasValue) {
-            secondsText = argv[++i];  // checked against the end once the scene is known
-        } else if (!std::strcmp(arg, "--scene") && hasValue) {
-            scenePath = argv[++i];
-        } else if (!std::strcmp(arg, "--quality") && hasValue) {
-            if (!parseWhole(argv[++i], 0, 51, settings.quality)) {
-                std::fprintf(stderr, "vorn capture: --quality wants a whole number from 0 to 51, not '%s'\n",
-                             argv[i]);
-                return 2;
-            }
-        } else if (arg[0] != '-' && outPath == nullptr) {
-            outPath = arg;
-        } else {
-            std::fprintf(stderr, "vorn capture: unexpected argument '%s'\n\n", arg);
-            usage(stderr);
-            return 2;
-        }
-    }
-    if (outPath == nullptr) {
-        std::fprintf(stderr, "vorn capture: no output file given\n\n");
-        usage(stderr);
-        return 2;
-    }
+    const args::CommandLine line(
+        "vorn capture", usage,
+        {args::value("--fps", "a whole number from 1 to 240",
+                     [&](const char* text) { return parseWhole(text, 1, kMaximumFps, settings.fps); }),
+         args::value("--size", "WIDTHxHEIGHT in even pixels from 16 to 7680, such as 1920x1080",
+                     [&](const char* text) { return parseSize(text, settings.width, settings.height); }),
+         args::text("--seconds", secondsText), args::text("--scene", scenePath),
+         args::value("--quality", "a whole number from 0 to 51",
+                     [&](const char* text) { return parseWhole(text, 0, 51, settings.quality); })},
+        {args::required(outPath, "no output file given")});
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
 
     std::string error;
     LoadedSceneFile file;
@@ -199,9 +169,7 @@ int captureIntro(int argc, char** argv) {
     }
     double seconds = endSeconds;
     if (secondsText) {
-        char* end = nullptr;
-        seconds = std::strtod(secondsText, &end);
-        if (end == secondsText || *end != '\0' || !(seconds > 0) || seconds > endSeconds) {
+        if (!args::readNumber(secondsText, seconds) || !(seconds > 0) || seconds > endSeconds) {
             std::fprintf(stderr, "vorn capture: --seconds wants a number above 0 and up to %g, not '%s'\n",
                          endSeconds, secondsText);
             return 2;

@@ -11,9 +11,11 @@
 #include "platform/platform.h"
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
+#include "tools/args/args.h"
 #include "tools/vorn/commands.h"
 #include "tools/media/png_writer.h"
 #include "tools/vorn/quiet_stdout.h"
+#include "tools/vorn/scene_argument.h"
 
 namespace {
 
@@ -42,38 +44,15 @@ int runFrame(int argc, char** argv) {
     bool clientMemory = false;
     bool showLog = false;
     const char* scenePath = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--client-memory")) {
-            clientMemory = true;
-        } else if (!std::strcmp(argv[i], "--log")) {
-            showLog = true;
-        } else if (!std::strcmp(argv[i], "--scene")) {
-            if (i + 1 == argc) {
-                std::fprintf(stderr, "vorn frame: --scene needs a FILE\n");
-                return 2;
-            }
-            scenePath = argv[++i];
-        } else if (!timeText) {
-            timeText = argv[i];
-        } else if (!outPath) {
-            outPath = argv[i];
-        } else {
-            std::fprintf(stderr, "vorn frame: unexpected argument '%s'\n\n", argv[i]);
-            usage(stderr);
-            return 2;
-        }
-    }
-    if (!timeText || !outPath) {
-        usage(stderr);
-        return 2;
-    }
-    char* end = nullptr;
-    double t = std::strtod(timeText, &end);
-    if (end == timeText || *end || !std::isfinite(t) || t < 0) {
+    args::CommandLine line("vorn frame", usage,
+                           {args::flag("--client-memory", clientMemory), args::flag("--log", showLog),
+                            sceneOption(scenePath)},
+                           {args::required(timeText), args::required(outPath)});
+    line.wordShape = args::WordShape::kAnyButOptions;
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
+    double t = 0;
+    if (!args::readNumber(timeText, t) || t < 0) {
         std::fprintf(stderr, "vorn frame: '%s' is not a time in seconds\n", timeText);
         return 2;
     }

@@ -15,6 +15,7 @@
 #include "music/song.h"
 #include "music/song_file.h"
 #include "platform/audio_device.h"
+#include "tools/args/args.h"
 #include "tools/vorn/commands.h"
 
 namespace {
@@ -42,32 +43,13 @@ void usage(FILE* out) {
 int runPlay(int argc, char** argv) {
     const char* path = nullptr;
     double seconds = 0;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        if (!std::strcmp(arg, "--seconds") && i + 1 < argc) {
-            char* end = nullptr;
-            seconds = std::strtod(argv[++i], &end);
-            if (end == argv[i] || *end != '\0' || !(seconds > 0) || !std::isfinite(seconds)) {
-                std::fprintf(stderr, "vorn play: --seconds wants a number above 0, not '%s'\n", argv[i]);
-                return 2;
-            }
-        } else if (arg[0] != '-' && path == nullptr) {
-            path = arg;
-        } else {
-            std::fprintf(stderr, "vorn play: unexpected argument '%s'\n\n", arg);
-            usage(stderr);
-            return 2;
-        }
-    }
-    if (path == nullptr) {
-        std::fprintf(stderr, "vorn play: no module given\n\n");
-        usage(stderr);
-        return 2;
-    }
+    const args::CommandLine line(
+        "vorn play", usage,
+        {args::value("--seconds", "a number above 0",
+                     [&](const char* text) { return args::readNumber(text, seconds) && seconds > 0; })},
+        {args::required(path, "no module given")});
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
 
     std::string error;
     std::unique_ptr<Song> song = loadSongFile(path, error);

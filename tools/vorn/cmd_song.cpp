@@ -15,6 +15,7 @@
 #include "music/song_file.h"
 #include "music/song_render.h"
 #include "tools/media/wav_writer.h"
+#include "tools/args/args.h"
 #include "tools/vorn/commands.h"
 
 namespace {
@@ -41,11 +42,11 @@ void usage(FILE* out) {
                  "An output file named 'check' is written as './check'.\n");
 }
 
-bool parseNumber(const char* text, double& value) {
-    char* end = nullptr;
+// Refuses, beyond what readNumber does, a value strtod rounds to a subnormal
+// (ERANGE), as this command always has.
+bool readSongNumber(const char* text, double& value) {
     errno = 0;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0' && errno == 0 && std::isfinite(value);
+    return args::readNumber(text, value) && errno == 0;
 }
 
 }  // namespace
@@ -56,40 +57,21 @@ int runSong(int argc, char** argv) {
     const char* xmPath = nullptr;
     double seconds = 0;
     double rate = kDefaultRate;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(arg, "--seconds") && hasValue) {
-            if (!parseNumber(argv[++i], seconds) || seconds <= 0 || seconds > kMaximumSeconds) {
-                std::fprintf(stderr, "vorn song: --seconds wants a number above 0 and up to 3600, not '%s'\n", argv[i]);
-                return 2;
-            }
-        } else if (!std::strcmp(arg, "--rate") && hasValue) {
-            if (!parseNumber(argv[++i], rate) || rate != std::floor(rate) || rate < kMinimumRate ||
-                rate > kMaximumRate) {
-                std::fprintf(stderr, "vorn song: --rate wants a whole number of Hz from 8000 to 192000, not '%s'\n",
-                             argv[i]);
-                return 2;
-            }
-        } else if (!std::strcmp(arg, "--xm") && hasValue) {
-            xmPath = argv[++i];
-        } else if (arg[0] != '-' && outPath == nullptr) {
-            outPath = arg;
-        } else {
-            std::fprintf(stderr, "vorn song: unexpected argument '%s'\n\n", arg);
-            usage(stderr);
-            return 2;
-        }
-    }
-    if (outPath == nullptr) {
-        std::fprintf(stderr, "vorn song: no output file given\n\n");
-        usage(stderr);
-        return 2;
-    }
+    const args::CommandLine line(
+        "vorn song", usage,
+        {args::value("--seconds", "a number above 0 and up to 3600",
+                     [&](const char* text) {
+                         return readSongNumber(text, seconds) && seconds > 0 && seconds <= kMaximumSeconds;
+                     }),
+         args::value("--rate", "a whole number of Hz from 8000 to 192000",
+                     [&](const char* text) {
+                         return readSongNumber(text, rate) && rate == std::floor(rate) && rate >= kMinimumRate &&
+                                rate <= kMaximumRate;
+                     }),
+         args::text("--xm", xmPath)},
+        {args::required(outPath, "no output file given")});
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
 
     std::string error;
     std::unique_ptr<Song> song;
