@@ -1,7 +1,4 @@
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +33,47 @@ void usage(FILE* out) {
                  "  --log            print the start-up log the intro prints\n");
 }
 
+// Builds the intro (or the scene in `scenePath`, kept in `file`) in a hidden
+// window and reads its frame at `t` into `pixels`. False after saying why.
+bool renderFrame(const char* scenePath, bool clientMemory, bool showLog, float t, LoadedSceneFile& file,
+                 std::vector<uint8_t>& pixels) {
+    QuietStdout quiet(!showLog);
+    std::string error;
+    if (scenePath && !loadSceneFile(scenePath, file, error)) {
+        std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
+        return false;
+    }
+    if (!platform::createHiddenGLContext(kWidth, kHeight, error)) {
+        std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
+        return false;
+    }
+    static GLRenderer glRenderer(clientMemory);
+    setRenderer(&glRenderer);
+    if (file.scene) {
+        file.scene->build();
+        setScene(file.scene.get());
+        renderTimelineFrame(file.timeline, t);
+    } else {
+        static Intro intro;
+        intro.render(t);
+    }
+    pixels.resize(size_t(kWidth) * kHeight * 4);
+    directgl::readPixels(kWidth, kHeight, pixels.data());
+    return true;
+}
+
+void printWritten(const char* outPath, const LoadedSceneFile& file, double t) {
+    if (file.scene) {
+        const TimelinePosition position = positionAt(file.timeline, float(t));
+        std::printf("wrote %s: frame at %.3f s, shot %d, scene time %.4f\n", outPath, t, position.index + 1,
+                    double(position.sceneTime));
+        return;
+    }
+    Shot shot = shotAt(float(t));
+    std::printf("wrote %s: frame at %.3f s, shot %d, scene time %.4f\n", outPath, t, shot.view + 1,
+                double(shot.sceneTime));
+}
+
 }  // namespace
 
 int runFrame(int argc, char** argv) {
@@ -57,31 +95,9 @@ int runFrame(int argc, char** argv) {
         return 2;
     }
 
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
     LoadedSceneFile file;
-    {
-        QuietStdout quiet(!showLog);
-        std::string error;
-        if (scenePath && !loadSceneFile(scenePath, file, error)) {
-            std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
-            return 1;
-        }
-        if (!platform::createHiddenGLContext(kWidth, kHeight, error)) {
-            std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
-            return 1;
-        }
-        static GLRenderer glRenderer(clientMemory);
-        setRenderer(&glRenderer);
-        if (file.scene) {
-            file.scene->build();
-            setScene(file.scene.get());
-            renderTimelineFrame(file.timeline, float(t));
-        } else {
-            static Intro intro;
-            intro.render(float(t));
-        }
-        directgl::readPixels(kWidth, kHeight, pixels.data());
-    }
+    std::vector<uint8_t> pixels;
+    if (!renderFrame(scenePath, clientMemory, showLog, float(t), file, pixels)) return 1;
     // The screen shows no alpha: the picture is written opaque.
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     std::string error;
@@ -89,14 +105,6 @@ int runFrame(int argc, char** argv) {
         std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
         return 1;
     }
-    if (file.scene) {
-        const TimelinePosition position = positionAt(file.timeline, float(t));
-        std::printf("wrote %s: frame at %.3f s, shot %d, scene time %.4f\n", outPath, t, position.index + 1,
-                    double(position.sceneTime));
-        return 0;
-    }
-    Shot shot = shotAt(float(t));
-    std::printf("wrote %s: frame at %.3f s, shot %d, scene time %.4f\n", outPath, t, shot.view + 1,
-                double(shot.sceneTime));
+    printWritten(outPath, file, t);
     return 0;
 }

@@ -1,6 +1,5 @@
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "scene/operation_registry.h"
 #include "scene/scene_loader.h"

@@ -1,7 +1,5 @@
 #include <clocale>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "tools/preview/preview_run.h"

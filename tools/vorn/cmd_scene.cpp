@@ -1,7 +1,6 @@
 // vorn scene text / vorn scene bytes: the scene as readable source and back,
 // exactly.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 // vorn song check FILE.xm: what the intro's player will do with a module.
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
