@@ -53,7 +53,8 @@ int runText(int argc, char** argv) {
     const char* scenePath = nullptr;
     const char* outPath = nullptr;
     SceneWriteOptions options;
-    const args::CommandLine line("vorn scene text", usage, {args::flag("--sizes", options.sizes), sceneOption(scenePath)},
+    const args::CommandLine line("vorn scene text", usage,
+                                 {args::flag("--sizes", options.sizes), sceneOption(scenePath)},
                                  {args::optional(outPath)});
     int status = 0;
     if (!args::parse(line, argc, argv, status)) return status;
