@@ -35,6 +35,23 @@ void usage(FILE* out) {
                  "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=OUT.raw writes what is played.\n");
 }
 
+// Shows what is heard until Ctrl-C, or for `seconds` when above 0.
+void showPlaying(AudioDevice& device, int32_t songLength, double seconds) {
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    const auto start = std::chrono::steady_clock::now();
+    while (!interrupted) {
+        const uint64_t played = device.playedBytes();
+        const HeardPosition heard = heardPositionAt(played);
+        const double time = double(played) / (double(kBytesPerFrame) * kPlayRate);
+        std::printf("\rorder %3d/%d  row %3d  time %7.2f s", heard.orderPosition, songLength, heard.row, time);
+        std::fflush(stdout);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (seconds > 0 && elapsed.count() >= seconds) break;
+        std::this_thread::sleep_for(kDisplayInterval);
+    }
+}
+
 }  // namespace
 
 int runPlay(int argc, char** argv) {
@@ -66,19 +83,7 @@ int runPlay(int argc, char** argv) {
     const int32_t songLength = song->songLength;
     playSong(song.get());
 
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-    const auto start = std::chrono::steady_clock::now();
-    while (!interrupted) {
-        const uint64_t played = device.playedBytes();
-        const HeardPosition heard = heardPositionAt(played);
-        const double time = double(played) / (double(kBytesPerFrame) * kPlayRate);
-        std::printf("\rorder %3d/%d  row %3d  time %7.2f s", heard.orderPosition, songLength, heard.row, time);
-        std::fflush(stdout);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (seconds > 0 && elapsed.count() >= seconds) break;
-        std::this_thread::sleep_for(kDisplayInterval);
-    }
+    showPlaying(device, songLength, seconds);
     std::printf("\n");
     closeAudio();
     freeSong(std::move(song));

@@ -48,6 +48,31 @@ bool readSongNumber(const char* text, double& value) {
     return args::readNumber(text, value) && errno == 0;
 }
 
+// The module in `xmPath`, or the embedded song when it is null.
+std::unique_ptr<Song> songToRender(const char* xmPath, std::string& error) {
+    if (xmPath != nullptr) return loadSongFile(xmPath, error);
+    if (songBytes().empty()) {
+        error = "this build holds no song (data/song.xm is missing); give one with --xm FILE";
+        return nullptr;
+    }
+    return loadSongBytes(songBytes(), "the embedded song", error);
+}
+
+// `seconds` of the song, or (at 0) once through. Mixed and written block by
+// block: memory stays flat whatever the length.
+bool writeSong(Song& song, int32_t rate, double seconds, WavWriter& wav, std::string& error) {
+    const int64_t frames = int64_t(std::llround((seconds > 0 ? seconds : kOnePassLimitSeconds) * rate));
+    SongRenderer renderer(song, rate, seconds <= 0);
+    std::vector<int16_t> block(size_t(kBlockFrames) * 2);
+    while (renderer.framesRendered() < frames) {
+        const auto want = int32_t(std::min<int64_t>(kBlockFrames, frames - renderer.framesRendered()));
+        const int32_t got = renderer.render(block.data(), want);
+        if (!wav.write(block.data(), got, error)) return false;
+        if (got < want) break;
+    }
+    return true;
+}
+
 }  // namespace
 
 int runSong(int argc, char** argv) {
@@ -73,34 +98,14 @@ int runSong(int argc, char** argv) {
     if (!args::parse(line, argc, argv, status)) return status;
 
     std::string error;
-    std::unique_ptr<Song> song;
-    if (xmPath != nullptr) {
-        song = loadSongFile(xmPath, error);
-    } else if (songBytes().empty()) {
-        error = "this build holds no song (data/song.xm is missing); give one with --xm FILE";
-    } else {
-        song = loadSongBytes(songBytes(), "the embedded song", error);
-    }
+    std::unique_ptr<Song> song = songToRender(xmPath, error);
     if (!song) {
         std::fprintf(stderr, "vorn song: %s\n", error.c_str());
         return 1;
     }
-
-    // Mixed and written block by block: memory stays flat whatever the length.
     const auto outputRate = int32_t(rate);
-    const int64_t frames = int64_t(std::llround((seconds > 0 ? seconds : kOnePassLimitSeconds) * outputRate));
     WavWriter wav;
-    bool ok = wav.open(outPath, outputRate, error);
-    {
-        SongRenderer renderer(*song, outputRate, seconds <= 0);
-        std::vector<int16_t> block(size_t(kBlockFrames) * 2);
-        while (ok && renderer.framesRendered() < frames) {
-            const auto want = int32_t(std::min<int64_t>(kBlockFrames, frames - renderer.framesRendered()));
-            const int32_t got = renderer.render(block.data(), want);
-            ok = wav.write(block.data(), got, error);
-            if (got < want) break;
-        }
-    }
+    const bool ok = wav.open(outPath, outputRate, error) && writeSong(*song, outputRate, seconds, wav, error);
     freeSong(std::move(song));
     if (!ok || !wav.finish(error)) {
         std::fprintf(stderr, "vorn song: %s\n", error.c_str());
