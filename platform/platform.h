@@ -3,11 +3,19 @@
 #include <cstdint>
 #include <string>
 
-// The stand-in for the operating-system calls the intro makes: message box,
-// display mode, window, GL context, message pump, timer, GL entry points.
-// One backend per system: platform/win32/ (the calls as the intro made them)
-// and platform/sdl2/ (everywhere else). Nothing outside platform/ includes a
-// system header.
+// The operating-system calls the intro makes: message box, display mode,
+// window, GL context, message pump, timer, GL entry points. The sound card is
+// the music player's AudioDevice (music/audio_device.h), which each backend
+// implements (platform/audio_device.h); threads are in base/. Nothing outside
+// platform/ includes a system header.
+//
+// One backend per system, split alike: platform/win32/ (the calls as the
+// intro made them), platform/sdl2/ (Linux) and platform/web/ (the browser)
+// each have window.cpp (window, GL context, message pump, title, swap, entry
+// points), display_mode.cpp, message_box.cpp, timer.cpp and
+// audio_device.cpp. platform/native/ holds what both desktop backends share:
+// the hidden GL context, whose backends make only the hidden window, and the
+// frame loop; the browser has its own (hidden_context.cpp, run_frames.cpp).
 namespace platform {
 
 // Yes/No question box, Yes first. Return answers Yes; No is Escape in the

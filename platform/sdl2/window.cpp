@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/offscreen_framebuffer.h"
+#include "platform/native/hidden_context.h"
 #include "platform/platform.h"
 #include "platform/sdl2/sdl_video.h"
 
@@ -14,14 +14,9 @@ namespace {
 
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
-bool fullscreenRequested = false;
-SDL_DisplayMode requestedMode{};
 bool cursorHidden = false;  // applied once the video system is up
 bool quitPosted = false;
 int quitCode = 0;
-
-// The framebuffer object of a hidden context; 0 for the intro's window.
-uint32_t hiddenFramebuffer = 0;
 
 // Windows virtual-key codes for the keys SDL reports; 0 for keys that have
 // none of interest.
@@ -100,22 +95,9 @@ bool initVideo(std::string& error) {
     }
     return true;
 }
+
+SDL_Window* currentWindow() { return window; }
 }  // namespace sdl
-
-bool changeDisplayMode(int width, int height, int bitsPerPixel) {
-    // SDL changes the mode when a full-screen window is created; remember it.
-    fullscreenRequested = true;
-    requestedMode = SDL_DisplayMode{};
-    requestedMode.format = bitsPerPixel >= 24 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
-    requestedMode.w = width;
-    requestedMode.h = height;
-    return true;
-}
-
-void restoreDisplayMode() {
-    if (window && fullscreenRequested) SDL_SetWindowFullscreen(window, 0);
-    fullscreenRequested = false;
-}
 
 bool createWindow(const char* title, int width, int height, bool fullscreen, std::string& error) {
     if (!sdl::initVideo(error)) return false;
@@ -140,10 +122,7 @@ bool createWindow(const char* title, int width, int height, bool fullscreen, std
         error = std::string("cannot create the window: ") + SDL_GetError();
         return false;
     }
-    if (fullscreen && fullscreenRequested) {
-        SDL_DisplayMode closest;
-        if (SDL_GetClosestDisplayMode(0, &requestedMode, &closest)) SDL_SetWindowDisplayMode(window, &closest);
-    }
+    if (fullscreen) sdl::applyRequestedDisplayMode(window);
     SDL_DisableScreenSaver();
     SDL_ShowCursor(cursorHidden ? SDL_DISABLE : SDL_ENABLE);
     return true;
@@ -185,7 +164,7 @@ void destroyGLContext() {
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
     context = nullptr;
-    hiddenFramebuffer = 0;
+    native::forgetOffscreenFramebuffer();
 }
 
 void destroyWindow() {
@@ -195,21 +174,18 @@ void destroyWindow() {
     SDL_EnableScreenSaver();
 }
 
-bool createHiddenGLContext(int width, int height, std::string& error) {
+namespace native {
+bool createHiddenWindow(int width, int height, std::string& error) {
     // No X server and no choice made by the caller: draw through EGL alone.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!sdl::initVideo(error)) return false;
     applyPixelFormat(PixelFormat{});
     window = SDL_CreateWindow("vorn", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) {
-        error = std::string("cannot create a hidden window: ") + SDL_GetError();
-        return false;
-    }
-    if (!createGLContext(PixelFormat{}, error)) return false;
-    hiddenFramebuffer = bindOffscreenFramebuffer(width, height, error);
-    return hiddenFramebuffer != 0;
+    if (!window) error = std::string("cannot create a hidden window: ") + SDL_GetError();
+    return window != nullptr;
 }
+}  // namespace native
 
 bool peekMessage(Message& message) {
     SDL_Event event;
@@ -233,7 +209,7 @@ void setWindowTitle(const char* title) {
 }
 
 void swapBuffers() {
-    if (window && !hiddenFramebuffer) SDL_GL_SwapWindow(window);
+    if (window && !native::drawsOffscreen()) SDL_GL_SwapWindow(window);
 }
 
 void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }

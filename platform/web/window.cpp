@@ -1,21 +1,16 @@
-// The browser as the intro's system: the page's canvas is the window, a small
-// dialog in the page asks the question, keys, visibility and leaving full
-// screen arrive as window messages, the page's clock is the counter, and
-// frames are drawn from the browser's animation-frame callback. The page's
-// side of each call is in web/index.html (Module.vorn).
+// The page's canvas is the window: keys, visibility and leaving full screen
+// arrive as window messages. The page's side of each call is in
+// web/index.html (Module.vorn).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
 #include <deque>
 #include <set>
 
 #include "platform/platform.h"
-#include "platform/web/page.h"
 
 namespace {
 
-constexpr int64_t kCountsPerSecond = 1000000000;  // nanoseconds
 constexpr const char* kCanvas = "#canvas";
 
 std::deque<platform::Message> messages;
@@ -41,58 +36,13 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     return EM_FALSE;
 }
 
-struct FrameCallbacks {
-    bool (*step)(void*) = nullptr;
-    void (*ended)(void*) = nullptr;
-    void* arg = nullptr;
-};
-FrameCallbacks frames;
-
-void animationFrame(void*) {
-    // A still is one frame; a run goes on until the loop says it ends.
-    const bool more = frames.step(frames.arg) && !platform::page::showsStill();
-    if (more) return;
-    emscripten_cancel_main_loop();
-    frames.ended(frames.arg);
-}
-
 }  // namespace
 
-EM_ASYNC_JS(int, vorn_ask_yes_no, (const char* text, const char* caption), {
-    return (await Module.vorn.askYesNo(UTF8ToString(text), UTF8ToString(caption))) ? 1 : 0;
-});
-EM_JS(double, vorn_still_time, (), { return Module.vorn.stillTime; });
-EM_JS(int, vorn_client_memory, (), { return Module.vorn.clientMemory ? 1 : 0; });
 EM_JS(void, vorn_set_title, (const char* title), { document.title = UTF8ToString(title); });
-EM_JS(void, vorn_enter_fullscreen, (), { Module.vorn.enterFullscreen(); });
-EM_JS(void, vorn_leave_fullscreen, (), { Module.vorn.leaveFullscreen(); });
 EM_JS(void, vorn_show_cursor, (int visible), { Module.canvas.style.cursor = visible ? "" : "none"; });
 EM_JS(void, vorn_run_ended, (), { Module.vorn.runEnded(); });
 
 namespace platform {
-
-namespace page {
-double stillTime() {
-    static const double t = vorn_still_time();
-    return t;
-}
-
-bool wantsClientMemory() { return vorn_client_memory() != 0; }
-}  // namespace page
-
-bool askYesNo(const char* text, const char* caption) {
-    // A still shows no question: its answer is No, as where no box can show.
-    if (page::showsStill()) return false;
-    return vorn_ask_yes_no(text, caption) != 0;
-}
-
-// The canvas fills the screen instead of the screen changing its mode.
-bool changeDisplayMode(int, int, int) {
-    vorn_enter_fullscreen();
-    return true;
-}
-
-void restoreDisplayMode() { vorn_leave_fullscreen(); }
 
 bool createWindow(const char* title, int width, int height, bool fullscreen, std::string&) {
     emscripten_set_canvas_element_size(kCanvas, width, height);
@@ -133,11 +83,6 @@ void showCursor(bool visible) { vorn_show_cursor(visible); }
 void destroyGLContext() {}
 void destroyWindow() { vorn_run_ended(); }
 
-bool createHiddenGLContext(int, int, std::string& error) {
-    error = "the browser build draws only on its page";
-    return false;
-}
-
 bool peekMessage(Message& message) {
     // Keys pressed since the last time the queue ran dry. A page can draw
     // slowly (a software rasteriser, a busy machine); a key that went down
@@ -163,24 +108,6 @@ void setWindowTitle(const char* title) { vorn_set_title(title); }
 // The browser shows what was drawn when the animation-frame callback returns.
 void swapBuffers() {}
 
-int64_t performanceCounter() {
-    if (!page::showsStill()) return int64_t(emscripten_get_now() * 1.0e6);
-    // A still's clock starts at 0 and then stands at the still's time, one
-    // count further at each reading: the frame's time is the one asked for,
-    // and its frame rate (no frames over a moment) comes out as 0.
-    static int64_t readings = 0;
-    return readings++ == 0 ? 0 : int64_t(std::llround(page::stillTime() * kCountsPerSecond)) + readings - 2;
-}
-
-int64_t performanceFrequency() { return kCountsPerSecond; }
-
 void* glProcAddress(const char*) { return nullptr; }
-
-void runFrames(bool (*step)(void*), void (*ended)(void*), void* arg) {
-    frames = {step, ended, arg};
-    // Returns to the page: main's later steps never run, and everything made
-    // before stays alive for the frames.
-    emscripten_set_main_loop_arg(animationFrame, nullptr, 0, EM_TRUE);
-}
 
 }  // namespace platform

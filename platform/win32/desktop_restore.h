@@ -14,4 +14,14 @@ void restoreDesktop();
 // desktop and leaves the event to the system, which ends the process.
 BOOL WINAPI consoleControlHandler(DWORD event);
 
+// Ctrl+C, Ctrl+Break, closing the console and abort (out of memory, a
+// library check) end the process without a return from main: before the
+// first change to the desktop, this makes each of them restore it first.
+void guardDesktop();
+
+// restoreDesktop's parts, each kept by the file that made the change; safe
+// on any thread.
+void undoDisplayModeChange();     // display_mode.cpp
+void showCursorAndHideWindow();   // window.cpp
+
 }  // namespace platform::win32

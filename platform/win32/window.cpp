@@ -4,12 +4,11 @@
 #include <GL/gl.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <string>
 
-#include "platform/offscreen_framebuffer.h"
+#include "platform/native/hidden_context.h"
 #include "platform/platform.h"
 #include "platform/win32/desktop_restore.h"
 #include "platform/win32/window_styles.h"
@@ -22,15 +21,12 @@ constexpr const char* kClassName = "OpenGL";
 HINSTANCE instance = nullptr;
 // Read by restoreDesktop on whichever thread ends the process.
 std::atomic<HWND> window{nullptr};
-std::atomic<bool> displayModeChanged{false};
 std::atomic<bool> cursorHidden{false};
 // The thread whose input state holds the cursor's show count.
 std::atomic<DWORD> cursorThread{0};
 HDC deviceContext = nullptr;
 HGLRC renderingContext = nullptr;
 bool classRegistered = false;
-// The framebuffer object of a hidden context; 0 for the intro's window.
-uint32_t hiddenFramebuffer = 0;
 
 // What the window procedure saw, in order, for peekMessage to hand on.
 // Messages sent to the window (activation during ShowWindow, for one) reach
@@ -99,26 +95,10 @@ HWND createClassWindow(const char* title, int width, int height, bool fullscreen
     return created;
 }
 
-void onAbort(int) { win32::restoreDesktop(); }
-
-// Ctrl+C, Ctrl+Break and closing the console end the process without a
-// return from main, as does abort (out of memory, a library check): none of
-// them may leave the desktop in 800 x 600. Installed once, before the first
-// change.
-void guardDesktop() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    SetConsoleCtrlHandler(win32::consoleControlHandler, TRUE);
-    std::signal(SIGABRT, onAbort);
-}
-
 }  // namespace
 
 namespace win32 {
-
-void restoreDesktop() {
-    if (displayModeChanged.exchange(false)) ChangeDisplaySettingsA(nullptr, 0);
+void showCursorAndHideWindow() {
     // The cursor's show count belongs to the thread that hid it. Elsewhere
     // (the console's handler thread) hiding the window hands the pointer to
     // what lies beneath, and the count ends with the process.
@@ -127,36 +107,10 @@ void restoreDesktop() {
     // any thread without waiting for that one.
     if (HWND shown = window.load()) ShowWindowAsync(shown, SW_HIDE);
 }
-
-BOOL WINAPI consoleControlHandler(DWORD) {
-    restoreDesktop();
-    // Not handled: the next handler, the system's, ends the process.
-    return FALSE;
-}
-
 }  // namespace win32
 
-bool changeDisplayMode(int width, int height, int bitsPerPixel) {
-    DEVMODEA mode{};
-    mode.dmSize = sizeof mode;
-    mode.dmPelsWidth = DWORD(width);
-    mode.dmPelsHeight = DWORD(height);
-    mode.dmBitsPerPel = DWORD(bitsPerPixel);
-    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    guardDesktop();
-    const bool changed = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
-    displayModeChanged = changed;
-    return changed;
-}
-
-// Back to the mode stored in the registry.
-void restoreDisplayMode() {
-    displayModeChanged = false;
-    ChangeDisplaySettingsA(nullptr, 0);
-}
-
 bool createWindow(const char* title, int width, int height, bool fullscreen, std::string& error) {
-    guardDesktop();
+    win32::guardDesktop();
     window = createClassWindow(title, width, height, fullscreen, error);
     return window != nullptr;
 }
@@ -215,7 +169,7 @@ void destroyGLContext() {
         wglMakeCurrent(nullptr, nullptr);
         wglDeleteContext(renderingContext);
         renderingContext = nullptr;
-        hiddenFramebuffer = 0;
+        native::forgetOffscreenFramebuffer();
     }
     if (deviceContext) {
         ReleaseDC(window, deviceContext);
@@ -235,14 +189,12 @@ void destroyWindow() {
     pending.clear();
 }
 
-bool createHiddenGLContext(int width, int height, std::string& error) {
-    // Never shown: drawing goes to a framebuffer object of its own.
+namespace native {
+bool createHiddenWindow(int width, int height, std::string& error) {
     window = createClassWindow("vorn", width, height, false, error);
-    if (!window) return false;
-    if (!createGLContext(PixelFormat{}, error)) return false;
-    hiddenFramebuffer = bindOffscreenFramebuffer(width, height, error);
-    return hiddenFramebuffer != 0;
+    return window != nullptr;
 }
+}  // namespace native
 
 bool peekMessage(Message& message) {
     for (;;) {
@@ -286,7 +238,7 @@ void setWindowTitle(const char* title) {
 }
 
 void swapBuffers() {
-    if (deviceContext && !hiddenFramebuffer) SwapBuffers(deviceContext);
+    if (deviceContext && !native::drawsOffscreen()) SwapBuffers(deviceContext);
 }
 
 void* glProcAddress(const char* name) {

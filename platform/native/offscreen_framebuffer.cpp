@@ -1,11 +1,11 @@
-#include "platform/offscreen_framebuffer.h"
+#include "platform/native/offscreen_framebuffer.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include "platform/platform.h"
 
-namespace platform {
+namespace platform::native {
 
 uint32_t bindOffscreenFramebuffer(int width, int height, std::string& error) {
     auto genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(glProcAddress("glGenFramebuffers"));
@@ -39,4 +39,4 @@ uint32_t bindOffscreenFramebuffer(int width, int height, std::string& error) {
     return framebuffer;
 }
 
-}  // namespace platform
+}  // namespace platform::native

@@ -6,11 +6,11 @@
 // A framebuffer object with a colour and a 16-bit depth renderbuffer, bound
 // for drawing and reading in the current context: the hidden contexts of the
 // tools draw here, so reading pixels back never depends on a window being
-// mapped. Both backends use it.
-namespace platform {
+// mapped.
+namespace platform::native {
 
 // Returns the framebuffer's name, or 0 with `error` set when the driver has
 // no framebuffer objects or the result is incomplete.
 uint32_t bindOffscreenFramebuffer(int width, int height, std::string& error);
 
-}  // namespace platform
+}  // namespace platform::native
