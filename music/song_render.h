@@ -17,7 +17,7 @@ public:
     // With `onePass` the render ends after one pass through the song: at the
     // first row start that returns to a row already played outside a running
     // pattern loop (the restart after the last order, or a jump back).
-    SongRenderer(Song& song, int32_t rate, bool onePass);
+    SongRenderer(const Song& song, int32_t rate, bool onePass);
     ~SongRenderer();
     SongRenderer(const SongRenderer&) = delete;
     SongRenderer& operator=(const SongRenderer&) = delete;
@@ -29,7 +29,7 @@ public:
     int64_t framesRendered() const { return delivered_; }
 
 private:
-    Song& song_;
+    const Song& song_;
     bool started_ = false;
     int32_t readBlock_ = 0;
     int32_t readOffset_ = 0;  // frames of readBlock_ already delivered
@@ -38,7 +38,7 @@ private:
 
 // The whole render at once: `frames` frames at `rate` from the start of the
 // song.
-std::vector<int16_t> renderSong(Song& song, int32_t rate, int64_t frames);
+std::vector<int16_t> renderSong(const Song& song, int32_t rate, int64_t frames);
 
 // The frames of one pass through the song, at most `maxFrames`.
-std::vector<int16_t> renderSongOnce(Song& song, int32_t rate, int64_t maxFrames);
+std::vector<int16_t> renderSongOnce(const Song& song, int32_t rate, int64_t maxFrames);
