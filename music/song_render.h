@@ -6,9 +6,12 @@
 struct Song;
 
 // Renders a song offline through the same ring and mixBlock that feed the
-// audio device, as fast as the processor allows. Uses the player's global
-// output state: no song may be playing on a device, and only one render may
-// run, meanwhile.
+// audio device, as fast as the processor allows. The song itself is only
+// read, but the render runs on the player's one set of running state: the
+// mixer's voices and rate (`mixer`), the position and channels (`playback`),
+// the ring (`output`) and the end-of-pass watch below. So no song may be
+// playing on a device, and only one render may run, meanwhile: two songs
+// cannot render at once, interleaved or on two threads.
 
 // A render streamed block by block into the caller's buffers, from the start
 // of the song: memory stays at one ring whatever the length.
