@@ -5,8 +5,9 @@
 # display, answered No and ended by Esc (the window case) and left to play
 # while what the device plays is compared with `vorn song --xm
 # examples/song.xm`, frame for frame (the audio case). With ccache
-# (CMAKE_CXX_COMPILER_LAUNCHER=ccache in the environment) only the embedded
-# scene and song are compiled again after the desktop build.
+# (CMAKE_CXX_COMPILER_LAUNCHER=ccache in the environment, as scripts/check
+# sets it when ccache is there) only the embedded scene and song are
+# compiled again after the desktop build.
 # usage: tests/e2e/example_intro_build.sh [FOLDER]
 set -eu
 cd "$(dirname "$0")/../.."

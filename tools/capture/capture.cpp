@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
+#include "tools/args/args.h"
 #include "tools/media/video_writer.h"
 #include "tools/capture/capture.h"
 #include "tools/vorn/quiet_stdout.h"
@@ -130,83 +131,134 @@ struct Timings {
     double mix = 0;
 };
 
+// What is drawn: the intro, or the scene of a file along its timeline.
+struct Pictures {
+    LoadedSceneFile file;
+    Intro* intro = nullptr;
+
+    void render(float t) const {
+        if (intro)
+            intro->render(t);
+        else
+            renderTimelineFrame(file.timeline, t);
+    }
+};
+
+// The seconds to capture: all up to the end (the intro's, or the scene's
+// timeline's), or the first `secondsText`. 0 when they are, else the exit
+// status, said on stderr.
+int captureLength(const Pictures& pictures, const char* scenePath, const char* secondsText, double& seconds) {
+    const double endSeconds = pictures.file.scene ? double(pictures.file.timeline.end) : kIntroSeconds;
+    if (!(endSeconds > 0) || !std::isfinite(endSeconds)) {
+        std::fprintf(stderr, "vorn capture: %s: its timeline ends at %g s: there is nothing to capture\n",
+                     scenePath, endSeconds);
+        return 1;
+    }
+    seconds = endSeconds;
+    if (secondsText && (!args::readNumber(secondsText, seconds) || !(seconds > 0) || seconds > endSeconds)) {
+        std::fprintf(stderr, "vorn capture: --seconds wants a number above 0 and up to %g, not '%s'\n", endSeconds,
+                     secondsText);
+        return 2;
+    }
+    return 0;
+}
+
+// The hidden GL context, the renderer and what is drawn, built with the
+// start-up log kept quiet. They stay to the program's end, as in the intro.
+bool buildPictures(Pictures& pictures, std::string& error) {
+    static std::unique_ptr<GLRenderer> glRenderer;
+    static std::unique_ptr<Intro> intro;
+    QuietStdout quiet(true);
+    if (!platform::createHiddenGLContext(kRenderWidth, kRenderHeight, error)) return false;
+    glRenderer = std::make_unique<GLRenderer>(false);
+    setRenderer(glRenderer.get());
+    if (pictures.file.scene) {
+        pictures.file.scene->build();
+        setScene(pictures.file.scene.get());
+    } else {
+        intro = std::make_unique<Intro>();
+        pictures.intro = intro.get();
+    }
+    return true;
+}
+
+// Renders, reads back and mixes each frame and hands it to the writer, until
+// the last frame, a failure or Ctrl-C.
+bool captureFrames(const Pictures& pictures, Song& song, int frames, VideoWriter& writer, int fps,
+                   Progress& progress, Timings& timing, std::string& error) {
+    std::vector<uint8_t> pixels(size_t(kRenderWidth) * kRenderHeight * 4);
+    std::vector<int16_t> pcm;
+    bool ok = true;
+    SongRenderer mixer(song, kSoundRate, false);
+    int64_t soundDone = 0;
+    for (int i = 0; i < frames && ok && !interrupted; ++i) {
+        Clock::time_point step = Clock::now();
+        pictures.render(float(double(i) / fps));
+        directgl::finish();
+        timing.render += since(step);
+        step = Clock::now();
+        directgl::readPixels(kRenderWidth, kRenderHeight, pixels.data());
+        timing.readBack += since(step);
+        // Exactly rate / fps frames of sound per picture, kept exact over
+        // the whole length when the rate does not divide.
+        step = Clock::now();
+        const int64_t soundEnd = int64_t(i + 1) * kSoundRate / fps;
+        pcm.resize(size_t(soundEnd - soundDone) * 2);
+        mixer.render(pcm.data(), int32_t(soundEnd - soundDone));
+        soundDone = soundEnd;
+        timing.mix += since(step);
+        ok = writer.writeSound(pcm.data(), int32_t(pcm.size() / 2), error) &&
+             writer.writePicture(pixels, kRenderWidth, kRenderHeight, error);
+        progress.update(i + 1);
+    }
+    return ok;
+}
+
+void report(const char* outPath, const VideoSettings& settings, int frames, const VideoWriter& writer,
+            const Timings& timing, double wall, std::clock_t cpuStart) {
+    const double videoSeconds = double(frames) / settings.fps;
+    std::printf("wrote %s: %.3f s, %d frames at %d fps, %d x %d, H.264 with AAC sound at %d Hz\n", outPath,
+                videoSeconds, frames, settings.fps, settings.width, settings.height, kSoundRate);
+    std::printf("captured in %.1f s (%.2f s of video per second, %.2f CPU seconds per video second): render "
+                "%.1f s, read-back %.1f s, mix %.1f s, waiting for the encoder %.1f s; encode %.1f s on its own "
+                "thread\n",
+                wall, videoSeconds / wall, (double(std::clock() - cpuStart) / CLOCKS_PER_SEC) / videoSeconds,
+                timing.render, timing.readBack, timing.mix, writer.waitSeconds(), writer.encodeSeconds());
+}
+
 }  // namespace
 
 int captureIntro(int argc, char** argv) {
     const char* outPath = nullptr;
     VideoSettings settings;
     settings.soundRate = kSoundRate;
-    const char* secondsText = nullptr;
+    const char* secondsText = nullptr;  // checked against the end once the scene is known
     const char* scenePath = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(arg, "--fps") && hasValue) {
-            if (!parseWhole(argv[++i], 1, kMaximumFps, settings.fps)) {
-                std::fprintf(stderr, "vorn capture: --fps wants a whole number from 1 to 240, not '%s'\n", argv[i]);
-                return 2;
-            }
-        } else if (!std::strcmp(arg, "--size") && hasValue) {
-            if (!parseSize(argv[++i], settings.width, settings.height)) {
-                std::fprintf(stderr,
-                             "vorn capture: --size wants WIDTHxHEIGHT in even pixels from 16 to 7680, such as "
-                             "1920x1080, not '%s'\n",
-                             argv[i]);
-                return 2;
-            }
-        } else if (!std::strcmp(arg, "--seconds") && hasValue) {
-            secondsText = argv[++i];  // checked against the end once the scene is known
-        } else if (!std::strcmp(arg, "--scene") && hasValue) {
-            scenePath = argv[++i];
-        } else if (!std::strcmp(arg, "--quality") && hasValue) {
-            if (!parseWhole(argv[++i], 0, 51, settings.quality)) {
-                std::fprintf(stderr, "vorn capture: --quality wants a whole number from 0 to 51, not '%s'\n",
-                             argv[i]);
-                return 2;
-            }
-        } else if (arg[0] != '-' && outPath == nullptr) {
-            outPath = arg;
-        } else {
-            std::fprintf(stderr, "vorn capture: unexpected argument '%s'\n\n", arg);
-            usage(stderr);
-            return 2;
-        }
-    }
-    if (outPath == nullptr) {
-        std::fprintf(stderr, "vorn capture: no output file given\n\n");
-        usage(stderr);
-        return 2;
-    }
+    const args::CommandLine line(
+        "vorn capture", usage,
+        {args::value("--fps", "a whole number from 1 to 240",
+                     [&](const char* text) { return parseWhole(text, 1, kMaximumFps, settings.fps); }),
+         args::value("--size", "WIDTHxHEIGHT in even pixels from 16 to 7680, such as 1920x1080",
+                     [&](const char* text) { return parseSize(text, settings.width, settings.height); }),
+         args::text("--seconds", secondsText), args::text("--scene", scenePath),
+         args::value("--quality", "a whole number from 0 to 51",
+                     [&](const char* text) { return parseWhole(text, 0, 51, settings.quality); })},
+        {args::required(outPath, "no output file given")});
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
 
     std::string error;
-    LoadedSceneFile file;
+    Pictures pictures;
     if (scenePath) {
         QuietStdout quiet(true);
-        if (!loadSceneFile(scenePath, file, error)) {
+        if (!loadSceneFile(scenePath, pictures.file, error)) {
             std::fprintf(stderr, "vorn capture: %s\n", error.c_str());
             return 1;
         }
     }
-    const double endSeconds = file.scene ? double(file.timeline.end) : kIntroSeconds;
-    if (!(endSeconds > 0) || !std::isfinite(endSeconds)) {
-        std::fprintf(stderr, "vorn capture: %s: its timeline ends at %g s: there is nothing to capture\n",
-                     scenePath, endSeconds);
-        return 1;
-    }
-    double seconds = endSeconds;
-    if (secondsText) {
-        char* end = nullptr;
-        seconds = std::strtod(secondsText, &end);
-        if (end == secondsText || *end != '\0' || !(seconds > 0) || seconds > endSeconds) {
-            std::fprintf(stderr, "vorn capture: --seconds wants a number above 0 and up to %g, not '%s'\n",
-                         endSeconds, secondsText);
-            return 2;
-        }
-    }
+    double seconds = 0;
+    status = captureLength(pictures, scenePath, secondsText, seconds);
+    if (status != 0) return status;
     const int frames = std::max(1, int(std::lround(seconds * settings.fps)));
 
     std::unique_ptr<Song> song =
@@ -224,60 +276,16 @@ int captureIntro(int argc, char** argv) {
     }
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
-
-    static std::unique_ptr<GLRenderer> glRenderer;
-    static std::unique_ptr<Intro> intro;
-    {
-        QuietStdout quiet(true);
-        if (!platform::createHiddenGLContext(kRenderWidth, kRenderHeight, error)) {
-            std::fprintf(stderr, "vorn capture: %s\n", error.c_str());
-            return 1;
-        }
-        glRenderer = std::make_unique<GLRenderer>(false);
-        setRenderer(glRenderer.get());
-        if (file.scene) {
-            file.scene->build();
-            setScene(file.scene.get());
-        } else {
-            intro = std::make_unique<Intro>();
-        }
+    if (!buildPictures(pictures, error)) {
+        std::fprintf(stderr, "vorn capture: %s\n", error.c_str());
+        return 1;
     }
 
     Progress progress(frames);
     Timings timing;
     const Clock::time_point start = Clock::now();
     const std::clock_t cpuStart = std::clock();
-    std::vector<uint8_t> pixels(size_t(kRenderWidth) * kRenderHeight * 4);
-    std::vector<int16_t> pcm;
-    bool ok = true;
-    {
-        SongRenderer mixer(*song, kSoundRate, false);
-        int64_t soundDone = 0;
-        for (int i = 0; i < frames && ok && !interrupted; ++i) {
-            Clock::time_point step = Clock::now();
-            const auto t = float(double(i) / settings.fps);
-            if (intro)
-                intro->render(t);
-            else
-                renderTimelineFrame(file.timeline, t);
-            directgl::finish();
-            timing.render += since(step);
-            step = Clock::now();
-            directgl::readPixels(kRenderWidth, kRenderHeight, pixels.data());
-            timing.readBack += since(step);
-            // Exactly rate / fps frames of sound per picture, kept exact over
-            // the whole length when the rate does not divide.
-            step = Clock::now();
-            const int64_t soundEnd = int64_t(i + 1) * kSoundRate / settings.fps;
-            pcm.resize(size_t(soundEnd - soundDone) * 2);
-            mixer.render(pcm.data(), int32_t(soundEnd - soundDone));
-            soundDone = soundEnd;
-            timing.mix += since(step);
-            ok = writer.writeSound(pcm.data(), int32_t(pcm.size() / 2), error) &&
-                 writer.writePicture(pixels, kRenderWidth, kRenderHeight, error);
-            progress.update(i + 1);
-        }
-    }
+    const bool ok = captureFrames(pictures, *song, frames, writer, settings.fps, progress, timing, error);
     freeSong(std::move(song));
     if (interrupted) {
         progress.stop();
@@ -290,14 +298,6 @@ int captureIntro(int argc, char** argv) {
         std::fprintf(stderr, "vorn capture: %s\n", error.c_str());
         return 1;
     }
-    const double wall = since(start);
-    const double videoSeconds = double(frames) / settings.fps;
-    std::printf("wrote %s: %.3f s, %d frames at %d fps, %d x %d, H.264 with AAC sound at %d Hz\n", outPath,
-                videoSeconds, frames, settings.fps, settings.width, settings.height, kSoundRate);
-    std::printf("captured in %.1f s (%.2f s of video per second, %.2f CPU seconds per video second): render "
-                "%.1f s, read-back %.1f s, mix %.1f s, waiting for the encoder %.1f s; encode %.1f s on its own "
-                "thread\n",
-                wall, videoSeconds / wall, (double(std::clock() - cpuStart) / CLOCKS_PER_SEC) / videoSeconds,
-                timing.render, timing.readBack, timing.mix, writer.waitSeconds(), writer.encodeSeconds());
+    report(outPath, settings, frames, writer, timing, since(start), cpuStart);
     return 0;
 }

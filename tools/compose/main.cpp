@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/args/args.h"
 #include "tools/compose/example_song.h"
 #include "tools/compose/song.h"
 #include "tools/compose/xm_module.h"
@@ -43,31 +44,15 @@ bool writeFile(const char* path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-        usage(stdout);
-        return 0;
-    }
     bool example = false;
     const char* outPath = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--example")) {
-            example = true;
-        } else if (argv[i][0] != '-' && !outPath) {
-            outPath = argv[i];
-        } else {
-            std::fprintf(stderr,
-                         argv[i][0] == '-' ? "vorn-compose: unknown option '%s'\n\n"
-                                           : "vorn-compose: one output file only ('%s' is another)\n\n",
-                         argv[i]);
-            usage(stderr);
-            return 2;
-        }
-    }
-    if (!outPath) {
-        std::fprintf(stderr, "vorn-compose: no output file given\n\n");
-        usage(stderr);
-        return 2;
-    }
+    args::CommandLine line("vorn-compose", usage, {args::flag("--example", example)},
+                           {args::required(outPath, "no output file given")});
+    line.unknownOption = "unknown option '%s'";
+    line.extraWord = "one output file only ('%s' is another)";
+    line.helpAlone = true;
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
     const XmModule song = example ? composeExampleSong() : composeSong();
     const std::string error = checkXmModule(song);
     if (!error.empty()) {

@@ -171,6 +171,115 @@ struct VideoWriter::State {
         return true;
     }
 
+    // The container named by the file's extension, if it can hold H.264 with AAC.
+    bool openContainer(std::string& error) {
+        avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str());
+        if (format == nullptr) {
+            error = "cannot tell a video container from the name '" + path + "' (use .mp4, .mkv or .mov)";
+            return false;
+        }
+        const AVOutputFormat* container = format->oformat;
+        if (avformat_query_codec(container, AV_CODEC_ID_H264, FF_COMPLIANCE_NORMAL) != 1 ||
+            avformat_query_codec(container, AV_CODEC_ID_AAC, FF_COMPLIANCE_NORMAL) != 1) {
+            error = std::string("a ") + container->name + " file ('" + path +
+                    "') cannot hold H.264 video with AAC sound (use .mp4, .mkv or .mov)";
+            return false;
+        }
+        return true;
+    }
+
+    void configureVideo(const AVCodec* h264) {
+        video = avcodec_alloc_context3(h264);
+        video->width = settings.width;
+        video->height = settings.height;
+        video->time_base = AVRational{1, settings.fps};
+        video->framerate = AVRational{settings.fps, 1};
+        video->pix_fmt = AV_PIX_FMT_YUV420P;
+        video->gop_size = settings.fps * 2;
+        // Players take pictures up to 576 lines as BT.601 and larger ones as
+        // BT.709 unless told; the conversion in encodePicture matches, and says so.
+        const bool hd = settings.height > 576;
+        video->colorspace = hd ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+        video->color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
+        video->color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
+        video->color_range = AVCOL_RANGE_MPEG;
+        av_opt_set(video->priv_data, "preset", kPreset, 0);
+        av_opt_set_int(video->priv_data, "crf", settings.quality, 0);
+    }
+
+    void configureSound(const AVCodec* aac) {
+        audio = avcodec_alloc_context3(aac);
+        audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        audio->sample_rate = settings.soundRate;
+        audio->time_base = AVRational{1, settings.soundRate};
+        audio->bit_rate = kSoundBitRate;
+        av_channel_layout_default(&audio->ch_layout, kChannels);
+    }
+
+    AVStream* addStream(const AVCodecContext* codec) {
+        AVStream* stream = avformat_new_stream(format, nullptr);
+        avcodec_parameters_from_context(stream->codecpar, codec);
+        stream->time_base = codec->time_base;
+        return stream;
+    }
+
+    // The H.264 and AAC encoders, started, each with its stream in the container.
+    bool openEncoders(std::string& error) {
+        const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
+        const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (h264 == nullptr || aac == nullptr) {
+            error = "this FFmpeg has no libx264 or no AAC encoder";
+            return false;
+        }
+        configureVideo(h264);
+        configureSound(aac);
+        if (format->oformat->flags & AVFMT_GLOBALHEADER) {
+            video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+            audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        }
+        int result = avcodec_open2(video, h264, nullptr);
+        if (result < 0) return fail("cannot start the H.264 encoder", result, error);
+        result = avcodec_open2(audio, aac, nullptr);
+        if (result < 0) return fail("cannot start the AAC encoder", result, error);
+        videoStream = addStream(video);
+        audioStream = addStream(audio);
+        return true;
+    }
+
+    // The picture and sound frames the encoders are fed from, and the packet they fill.
+    bool allocateFrames(std::string& error) {
+        picture = av_frame_alloc();
+        picture->format = AV_PIX_FMT_YUV420P;
+        picture->width = settings.width;
+        picture->height = settings.height;
+        sound = av_frame_alloc();
+        sound->format = AV_SAMPLE_FMT_FLTP;
+        sound->sample_rate = settings.soundRate;
+        sound->nb_samples = audio->frame_size;
+        av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout);
+        packet = av_packet_alloc();
+        if (av_frame_get_buffer(picture, 0) < 0 || av_frame_get_buffer(sound, 0) < 0 || packet == nullptr) {
+            error = "out of memory";
+            return false;
+        }
+        return true;
+    }
+
+    // The file itself, with its header. Only a file this writer created is
+    // removable: a device or pipe named as the output is left alone.
+    bool createFile(std::string& error) {
+        int result = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE);
+        if (result < 0) {
+            error = "cannot create '" + path + "': " + avError(result);
+            return false;
+        }
+        std::error_code ignored;
+        removable = std::filesystem::is_regular_file(path, ignored);
+        result = avformat_write_header(format, nullptr);
+        if (result < 0) return fail("cannot write '" + path + "'", result, error);
+        return true;
+    }
+
     // The encoder thread: takes the queued pictures and sound in order.
     struct Job {
         bool isPicture = false;
@@ -280,95 +389,7 @@ bool VideoWriter::open(const char* path, const VideoSettings& settings, std::str
     s.settings = settings;
     // Every failure is reported in our own words, with FFmpeg's reason.
     av_log_set_level(AV_LOG_FATAL);
-
-    avformat_alloc_output_context2(&s.format, nullptr, nullptr, path);
-    if (s.format == nullptr) {
-        error = "cannot tell a video container from the name '" + s.path + "' (use .mp4, .mkv or .mov)";
-        return giveUp(error);
-    }
-    const AVOutputFormat* container = s.format->oformat;
-    if (avformat_query_codec(container, AV_CODEC_ID_H264, FF_COMPLIANCE_NORMAL) != 1 ||
-        avformat_query_codec(container, AV_CODEC_ID_AAC, FF_COMPLIANCE_NORMAL) != 1) {
-        error = std::string("a ") + container->name + " file ('" + s.path +
-                "') cannot hold H.264 video with AAC sound (use .mp4, .mkv or .mov)";
-        return giveUp(error);
-    }
-
-    const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
-    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    if (h264 == nullptr || aac == nullptr) {
-        error = "this FFmpeg has no libx264 or no AAC encoder";
-        return giveUp(error);
-    }
-    s.video = avcodec_alloc_context3(h264);
-    s.video->width = settings.width;
-    s.video->height = settings.height;
-    s.video->time_base = AVRational{1, settings.fps};
-    s.video->framerate = AVRational{settings.fps, 1};
-    s.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    s.video->gop_size = settings.fps * 2;
-    // Players take pictures up to 576 lines as BT.601 and larger ones as
-    // BT.709 unless told; the conversion below matches, and says so.
-    const bool hd = settings.height > 576;
-    s.video->colorspace = hd ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
-    s.video->color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
-    s.video->color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
-    s.video->color_range = AVCOL_RANGE_MPEG;
-    av_opt_set(s.video->priv_data, "preset", kPreset, 0);
-    av_opt_set_int(s.video->priv_data, "crf", settings.quality, 0);
-
-    s.audio = avcodec_alloc_context3(aac);
-    s.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    s.audio->sample_rate = settings.soundRate;
-    s.audio->time_base = AVRational{1, settings.soundRate};
-    s.audio->bit_rate = kSoundBitRate;
-    av_channel_layout_default(&s.audio->ch_layout, kChannels);
-
-    if (container->flags & AVFMT_GLOBALHEADER) {
-        s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        s.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
-    int result = avcodec_open2(s.video, h264, nullptr);
-    if (result >= 0) {
-        result = avcodec_open2(s.audio, aac, nullptr);
-        if (result < 0) s.fail("cannot start the AAC encoder", result, error);
-    } else {
-        s.fail("cannot start the H.264 encoder", result, error);
-    }
-    if (result < 0) return giveUp(error);
-
-    s.videoStream = avformat_new_stream(s.format, nullptr);
-    s.audioStream = avformat_new_stream(s.format, nullptr);
-    avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
-    avcodec_parameters_from_context(s.audioStream->codecpar, s.audio);
-    s.videoStream->time_base = s.video->time_base;
-    s.audioStream->time_base = s.audio->time_base;
-
-    s.picture = av_frame_alloc();
-    s.picture->format = AV_PIX_FMT_YUV420P;
-    s.picture->width = settings.width;
-    s.picture->height = settings.height;
-    s.sound = av_frame_alloc();
-    s.sound->format = AV_SAMPLE_FMT_FLTP;
-    s.sound->sample_rate = settings.soundRate;
-    s.sound->nb_samples = s.audio->frame_size;
-    av_channel_layout_copy(&s.sound->ch_layout, &s.audio->ch_layout);
-    s.packet = av_packet_alloc();
-    if (av_frame_get_buffer(s.picture, 0) < 0 || av_frame_get_buffer(s.sound, 0) < 0 || s.packet == nullptr) {
-        error = "out of memory";
-        return giveUp(error);
-    }
-
-    result = avio_open(&s.format->pb, path, AVIO_FLAG_WRITE);
-    if (result < 0) {
-        error = "cannot create '" + s.path + "': " + avError(result);
-        return giveUp(error);
-    }
-    std::error_code ignored;
-    s.removable = std::filesystem::is_regular_file(s.path, ignored);
-    result = avformat_write_header(s.format, nullptr);
-    if (result < 0) {
-        s.fail("cannot write '" + s.path + "'", result, error);
+    if (!s.openContainer(error) || !s.openEncoders(error) || !s.allocateFrames(error) || !s.createFile(error)) {
         return giveUp(error);
     }
     s.worker = std::thread([&s] { s.work(); });

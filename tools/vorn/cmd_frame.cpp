@@ -1,7 +1,4 @@
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,9 +8,11 @@
 #include "platform/platform.h"
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
+#include "tools/args/args.h"
 #include "tools/vorn/commands.h"
 #include "tools/media/png_writer.h"
 #include "tools/vorn/quiet_stdout.h"
+#include "tools/vorn/scene_argument.h"
 
 namespace {
 
@@ -34,6 +33,47 @@ void usage(FILE* out) {
                  "  --log            print the start-up log the intro prints\n");
 }
 
+// Builds the intro (or the scene in `scenePath`, kept in `file`) in a hidden
+// window and reads its frame at `t` into `pixels`. False after saying why.
+bool renderFrame(const char* scenePath, bool clientMemory, bool showLog, float t, LoadedSceneFile& file,
+                 std::vector<uint8_t>& pixels) {
+    QuietStdout quiet(!showLog);
+    std::string error;
+    if (scenePath && !loadSceneFile(scenePath, file, error)) {
+        std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
+        return false;
+    }
+    if (!platform::createHiddenGLContext(kWidth, kHeight, error)) {
+        std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
+        return false;
+    }
+    static GLRenderer glRenderer(clientMemory);
+    setRenderer(&glRenderer);
+    if (file.scene) {
+        file.scene->build();
+        setScene(file.scene.get());
+        renderTimelineFrame(file.timeline, t);
+    } else {
+        static Intro intro;
+        intro.render(t);
+    }
+    pixels.resize(size_t(kWidth) * kHeight * 4);
+    directgl::readPixels(kWidth, kHeight, pixels.data());
+    return true;
+}
+
+void printWritten(const char* outPath, const LoadedSceneFile& file, double t) {
+    if (file.scene) {
+        const TimelinePosition position = positionAt(file.timeline, float(t));
+        std::printf("wrote %s: frame at %.3f s, shot %d, scene time %.4f\n", outPath, t, position.index + 1,
+                    double(position.sceneTime));
+        return;
+    }
+    Shot shot = shotAt(float(t));
+    std::printf("wrote %s: frame at %.3f s, shot %d, scene time %.4f\n", outPath, t, shot.view + 1,
+                double(shot.sceneTime));
+}
+
 }  // namespace
 
 int runFrame(int argc, char** argv) {
@@ -42,67 +82,22 @@ int runFrame(int argc, char** argv) {
     bool clientMemory = false;
     bool showLog = false;
     const char* scenePath = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--client-memory")) {
-            clientMemory = true;
-        } else if (!std::strcmp(argv[i], "--log")) {
-            showLog = true;
-        } else if (!std::strcmp(argv[i], "--scene")) {
-            if (i + 1 == argc) {
-                std::fprintf(stderr, "vorn frame: --scene needs a FILE\n");
-                return 2;
-            }
-            scenePath = argv[++i];
-        } else if (!timeText) {
-            timeText = argv[i];
-        } else if (!outPath) {
-            outPath = argv[i];
-        } else {
-            std::fprintf(stderr, "vorn frame: unexpected argument '%s'\n\n", argv[i]);
-            usage(stderr);
-            return 2;
-        }
-    }
-    if (!timeText || !outPath) {
-        usage(stderr);
-        return 2;
-    }
-    char* end = nullptr;
-    double t = std::strtod(timeText, &end);
-    if (end == timeText || *end || !std::isfinite(t) || t < 0) {
+    args::CommandLine line("vorn frame", usage,
+                           {args::flag("--client-memory", clientMemory), args::flag("--log", showLog),
+                            sceneOption(scenePath)},
+                           {args::required(timeText), args::required(outPath)});
+    line.wordShape = args::WordShape::kAnyButOptions;
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
+    double t = 0;
+    if (!args::readNumber(timeText, t) || t < 0) {
         std::fprintf(stderr, "vorn frame: '%s' is not a time in seconds\n", timeText);
         return 2;
     }
 
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
     LoadedSceneFile file;
-    {
-        QuietStdout quiet(!showLog);
-        std::string error;
-        if (scenePath && !loadSceneFile(scenePath, file, error)) {
-            std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
-            return 1;
-        }
-        if (!platform::createHiddenGLContext(kWidth, kHeight, error)) {
-            std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
-            return 1;
-        }
-        static GLRenderer glRenderer(clientMemory);
-        setRenderer(&glRenderer);
-        if (file.scene) {
-            file.scene->build();
-            setScene(file.scene.get());
-            renderTimelineFrame(file.timeline, float(t));
-        } else {
-            static Intro intro;
-            intro.render(float(t));
-        }
-        directgl::readPixels(kWidth, kHeight, pixels.data());
-    }
+    std::vector<uint8_t> pixels;
+    if (!renderFrame(scenePath, clientMemory, showLog, float(t), file, pixels)) return 1;
     // The screen shows no alpha: the picture is written opaque.
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     std::string error;
@@ -110,14 +105,6 @@ int runFrame(int argc, char** argv) {
         std::fprintf(stderr, "vorn frame: %s\n", error.c_str());
         return 1;
     }
-    if (file.scene) {
-        const TimelinePosition position = positionAt(file.timeline, float(t));
-        std::printf("wrote %s: frame at %.3f s, shot %d, scene time %.4f\n", outPath, t, position.index + 1,
-                    double(position.sceneTime));
-        return 0;
-    }
-    Shot shot = shotAt(float(t));
-    std::printf("wrote %s: frame at %.3f s, shot %d, scene time %.4f\n", outPath, t, shot.view + 1,
-                double(shot.sceneTime));
+    printWritten(outPath, file, t);
     return 0;
 }

@@ -1,6 +1,5 @@
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "scene/operation_registry.h"
 #include "scene/scene_loader.h"
@@ -22,23 +21,9 @@ void usage(FILE* out) {
 
 int runLog(int argc, char** argv) {
     const char* scenePath = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--scene")) {
-            if (i + 1 == argc) {
-                std::fprintf(stderr, "vorn log: --scene needs a FILE\n");
-                return 2;
-            }
-            scenePath = argv[++i];
-            continue;
-        }
-        std::fprintf(stderr, "vorn log: unexpected argument '%s'\n\n", argv[i]);
-        usage(stderr);
-        return 2;
-    }
+    const args::CommandLine line("vorn log", usage, {sceneOption(scenePath)});
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
 
     SceneFile scene;
     if (!readSceneArgument("log", scenePath, scene)) return 1;

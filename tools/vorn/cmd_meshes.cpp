@@ -78,29 +78,9 @@ bool writeObj(const SceneObject& object, int32_t position, const std::string& pa
 int runMeshes(int argc, char** argv) {
     const char* dirArgument = nullptr;
     const char* scenePath = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--scene")) {
-            if (i + 1 == argc) {
-                std::fprintf(stderr, "vorn meshes: --scene needs a FILE\n");
-                return 2;
-            }
-            scenePath = argv[++i];
-        } else if (argv[i][0] == '-' || dirArgument) {
-            std::fprintf(stderr, "vorn meshes: unexpected argument '%s'\n\n", argv[i]);
-            usage(stderr);
-            return 2;
-        } else {
-            dirArgument = argv[i];
-        }
-    }
-    if (!dirArgument) {
-        usage(stderr);
-        return 2;
-    }
+    const args::CommandLine line("vorn meshes", usage, {sceneOption(scenePath)}, {args::required(dirArgument)});
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
     SceneFile sceneFile;
     if (!readSceneArgument("meshes", scenePath, sceneFile)) return 1;
 

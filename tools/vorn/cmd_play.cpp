@@ -1,11 +1,8 @@
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +12,7 @@
 #include "music/song.h"
 #include "music/song_file.h"
 #include "platform/audio_device.h"
+#include "tools/args/args.h"
 #include "tools/vorn/commands.h"
 
 namespace {
@@ -37,37 +35,35 @@ void usage(FILE* out) {
                  "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=OUT.raw writes what is played.\n");
 }
 
+// Shows what is heard until Ctrl-C, or for `seconds` when above 0.
+void showPlaying(AudioDevice& device, int32_t songLength, double seconds) {
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    const auto start = std::chrono::steady_clock::now();
+    while (!interrupted) {
+        const uint64_t played = device.playedBytes();
+        const HeardPosition heard = heardPositionAt(played);
+        const double time = double(played) / (double(kBytesPerFrame) * kPlayRate);
+        std::printf("\rorder %3d/%d  row %3d  time %7.2f s", heard.orderPosition, songLength, heard.row, time);
+        std::fflush(stdout);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (seconds > 0 && elapsed.count() >= seconds) break;
+        std::this_thread::sleep_for(kDisplayInterval);
+    }
+}
+
 }  // namespace
 
 int runPlay(int argc, char** argv) {
     const char* path = nullptr;
     double seconds = 0;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        if (!std::strcmp(arg, "--seconds") && i + 1 < argc) {
-            char* end = nullptr;
-            seconds = std::strtod(argv[++i], &end);
-            if (end == argv[i] || *end != '\0' || !(seconds > 0) || !std::isfinite(seconds)) {
-                std::fprintf(stderr, "vorn play: --seconds wants a number above 0, not '%s'\n", argv[i]);
-                return 2;
-            }
-        } else if (arg[0] != '-' && path == nullptr) {
-            path = arg;
-        } else {
-            std::fprintf(stderr, "vorn play: unexpected argument '%s'\n\n", arg);
-            usage(stderr);
-            return 2;
-        }
-    }
-    if (path == nullptr) {
-        std::fprintf(stderr, "vorn play: no module given\n\n");
-        usage(stderr);
-        return 2;
-    }
+    const args::CommandLine line(
+        "vorn play", usage,
+        {args::value("--seconds", "a number above 0",
+                     [&](const char* text) { return args::readNumber(text, seconds) && seconds > 0; })},
+        {args::required(path, "no module given")});
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
 
     std::string error;
     std::unique_ptr<Song> song = loadSongFile(path, error);
@@ -87,19 +83,7 @@ int runPlay(int argc, char** argv) {
     const int32_t songLength = song->songLength;
     playSong(song.get());
 
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-    const auto start = std::chrono::steady_clock::now();
-    while (!interrupted) {
-        const uint64_t played = device.playedBytes();
-        const HeardPosition heard = heardPositionAt(played);
-        const double time = double(played) / (double(kBytesPerFrame) * kPlayRate);
-        std::printf("\rorder %3d/%d  row %3d  time %7.2f s", heard.orderPosition, songLength, heard.row, time);
-        std::fflush(stdout);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (seconds > 0 && elapsed.count() >= seconds) break;
-        std::this_thread::sleep_for(kDisplayInterval);
-    }
+    showPlaying(device, songLength, seconds);
     std::printf("\n");
     closeAudio();
     freeSong(std::move(song));

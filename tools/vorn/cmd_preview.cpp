@@ -1,10 +1,9 @@
 #include <clocale>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "tools/preview/preview_run.h"
+#include "tools/args/args.h"
 #include "tools/vorn/commands.h"
 
 namespace {
@@ -32,32 +31,20 @@ void usage(FILE* out) {
 
 int runPreviewCommand(int argc, char** argv) {
     PreviewOptions options;
-    bool sceneGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(arg, "--xm") && hasValue) {
-            options.songPath = argv[++i];
-        } else if (!std::strcmp(arg, "--at") && hasValue) {
-            char* end = nullptr;
-            options.startSeconds = std::strtod(argv[++i], &end);
-            if (end == argv[i] || *end != '\0' || !std::isfinite(options.startSeconds) || options.startSeconds < 0) {
-                std::fprintf(stderr, "vorn preview: --at wants a time in seconds, 0 or more, not '%s'\n", argv[i]);
-                return 2;
-            }
-        } else if (arg[0] != '-' && !sceneGiven) {
-            options.scenePath = arg;
-            sceneGiven = true;
-        } else {
-            std::fprintf(stderr, "vorn preview: unexpected argument '%s'\n\n", arg);
-            usage(stderr);
-            return 2;
-        }
-    }
+    const char* scenePath = nullptr;
+    const char* songPath = nullptr;
+    const args::CommandLine line("vorn preview", usage,
+                                 {args::text("--xm", songPath),
+                                  args::value("--at", "a time in seconds, 0 or more",
+                                              [&](const char* text) {
+                                                  return args::readNumber(text, options.startSeconds) &&
+                                                         options.startSeconds >= 0;
+                                              })},
+                                 {args::optional(scenePath)});
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
+    if (scenePath) options.scenePath = scenePath;
+    if (songPath) options.songPath = songPath;
     // SDL hands window titles to X in the locale's character set, and the
     // title's dashes (and a source's text in an error) need UTF-8; C.UTF-8
     // when the environment names another. Only character types change.

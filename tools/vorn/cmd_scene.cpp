@@ -1,7 +1,6 @@
 // vorn scene text / vorn scene bytes: the scene as readable source and back,
 // exactly.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,27 +53,11 @@ int runText(int argc, char** argv) {
     const char* scenePath = nullptr;
     const char* outPath = nullptr;
     SceneWriteOptions options;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--sizes")) {
-            options.sizes = true;
-        } else if (!std::strcmp(argv[i], "--scene")) {
-            if (i + 1 == argc) {
-                std::fprintf(stderr, "vorn scene text: --scene needs a FILE\n");
-                return 2;
-            }
-            scenePath = argv[++i];
-        } else if (argv[i][0] == '-' || outPath) {
-            std::fprintf(stderr, "vorn scene text: unexpected argument '%s'\n\n", argv[i]);
-            usage(stderr);
-            return 2;
-        } else {
-            outPath = argv[i];
-        }
-    }
+    const args::CommandLine line("vorn scene text", usage,
+                                 {args::flag("--sizes", options.sizes), sceneOption(scenePath)},
+                                 {args::optional(outPath)});
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
 
     SceneFile scene;
     if (!readSceneArgument("scene text", scenePath, scene)) return 1;
@@ -104,18 +87,11 @@ int runText(int argc, char** argv) {
 
 int runBytes(int argc, char** argv) {
     std::vector<const char*> paths;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            std::fprintf(stderr, "vorn scene bytes: unexpected argument '%s'\n\n", argv[i]);
-            usage(stderr);
-            return 2;
-        }
-        paths.push_back(argv[i]);
-    }
+    args::CommandLine line("vorn scene bytes", usage, {});
+    line.rest = &paths;
+    line.wordShape = args::WordShape::kNoDashOrLoneDash;
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
     if (paths.size() != 2) {
         std::fprintf(stderr, "vorn scene bytes: needs IN and OUT\n\n");
         usage(stderr);
@@ -134,17 +110,6 @@ int runBytes(int argc, char** argv) {
 }  // namespace
 
 int runScene(int argc, char** argv) {
-    if (argc < 2) {
-        usage(stderr);
-        return 2;
-    }
-    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
-        usage(stdout);
-        return 0;
-    }
-    if (!std::strcmp(argv[1], "text")) return runText(argc - 1, argv + 1);
-    if (!std::strcmp(argv[1], "bytes")) return runBytes(argc - 1, argv + 1);
-    std::fprintf(stderr, "vorn scene: unknown subcommand '%s' (text or bytes)\n\n", argv[1]);
-    usage(stderr);
-    return 2;
+    return args::runSubcommand("vorn scene", {{"text", runText}, {"bytes", runBytes}}, usage,
+                               "unknown subcommand '%s' (text or bytes)", argc, argv);
 }

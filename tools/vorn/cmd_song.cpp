@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "music/song_file.h"
 #include "music/song_render.h"
 #include "tools/media/wav_writer.h"
+#include "tools/args/args.h"
 #include "tools/vorn/commands.h"
 
 namespace {
@@ -41,11 +41,36 @@ void usage(FILE* out) {
                  "An output file named 'check' is written as './check'.\n");
 }
 
-bool parseNumber(const char* text, double& value) {
-    char* end = nullptr;
+// Refuses, beyond what readNumber does, a value strtod rounds to a subnormal
+// (ERANGE), as this command always has.
+bool readSongNumber(const char* text, double& value) {
     errno = 0;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0' && errno == 0 && std::isfinite(value);
+    return args::readNumber(text, value) && errno == 0;
+}
+
+// The module in `xmPath`, or the embedded song when it is null.
+std::unique_ptr<Song> songToRender(const char* xmPath, std::string& error) {
+    if (xmPath != nullptr) return loadSongFile(xmPath, error);
+    if (songBytes().empty()) {
+        error = "this build holds no song (data/song.xm is missing); give one with --xm FILE";
+        return nullptr;
+    }
+    return loadSongBytes(songBytes(), "the embedded song", error);
+}
+
+// `seconds` of the song, or (at 0) once through. Mixed and written block by
+// block: memory stays flat whatever the length.
+bool writeSong(Song& song, int32_t rate, double seconds, WavWriter& wav, std::string& error) {
+    const int64_t frames = int64_t(std::llround((seconds > 0 ? seconds : kOnePassLimitSeconds) * rate));
+    SongRenderer renderer(song, rate, seconds <= 0);
+    std::vector<int16_t> block(size_t(kBlockFrames) * 2);
+    while (renderer.framesRendered() < frames) {
+        const auto want = int32_t(std::min<int64_t>(kBlockFrames, frames - renderer.framesRendered()));
+        const int32_t got = renderer.render(block.data(), want);
+        if (!wav.write(block.data(), got, error)) return false;
+        if (got < want) break;
+    }
+    return true;
 }
 
 }  // namespace
@@ -56,70 +81,31 @@ int runSong(int argc, char** argv) {
     const char* xmPath = nullptr;
     double seconds = 0;
     double rate = kDefaultRate;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(arg, "--seconds") && hasValue) {
-            if (!parseNumber(argv[++i], seconds) || seconds <= 0 || seconds > kMaximumSeconds) {
-                std::fprintf(stderr, "vorn song: --seconds wants a number above 0 and up to 3600, not '%s'\n", argv[i]);
-                return 2;
-            }
-        } else if (!std::strcmp(arg, "--rate") && hasValue) {
-            if (!parseNumber(argv[++i], rate) || rate != std::floor(rate) || rate < kMinimumRate ||
-                rate > kMaximumRate) {
-                std::fprintf(stderr, "vorn song: --rate wants a whole number of Hz from 8000 to 192000, not '%s'\n",
-                             argv[i]);
-                return 2;
-            }
-        } else if (!std::strcmp(arg, "--xm") && hasValue) {
-            xmPath = argv[++i];
-        } else if (arg[0] != '-' && outPath == nullptr) {
-            outPath = arg;
-        } else {
-            std::fprintf(stderr, "vorn song: unexpected argument '%s'\n\n", arg);
-            usage(stderr);
-            return 2;
-        }
-    }
-    if (outPath == nullptr) {
-        std::fprintf(stderr, "vorn song: no output file given\n\n");
-        usage(stderr);
-        return 2;
-    }
+    const args::CommandLine line(
+        "vorn song", usage,
+        {args::value("--seconds", "a number above 0 and up to 3600",
+                     [&](const char* text) {
+                         return readSongNumber(text, seconds) && seconds > 0 && seconds <= kMaximumSeconds;
+                     }),
+         args::value("--rate", "a whole number of Hz from 8000 to 192000",
+                     [&](const char* text) {
+                         return readSongNumber(text, rate) && rate == std::floor(rate) && rate >= kMinimumRate &&
+                                rate <= kMaximumRate;
+                     }),
+         args::text("--xm", xmPath)},
+        {args::required(outPath, "no output file given")});
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
 
     std::string error;
-    std::unique_ptr<Song> song;
-    if (xmPath != nullptr) {
-        song = loadSongFile(xmPath, error);
-    } else if (songBytes().empty()) {
-        error = "this build holds no song (data/song.xm is missing); give one with --xm FILE";
-    } else {
-        song = loadSongBytes(songBytes(), "the embedded song", error);
-    }
+    std::unique_ptr<Song> song = songToRender(xmPath, error);
     if (!song) {
         std::fprintf(stderr, "vorn song: %s\n", error.c_str());
         return 1;
     }
-
-    // Mixed and written block by block: memory stays flat whatever the length.
     const auto outputRate = int32_t(rate);
-    const int64_t frames = int64_t(std::llround((seconds > 0 ? seconds : kOnePassLimitSeconds) * outputRate));
     WavWriter wav;
-    bool ok = wav.open(outPath, outputRate, error);
-    {
-        SongRenderer renderer(*song, outputRate, seconds <= 0);
-        std::vector<int16_t> block(size_t(kBlockFrames) * 2);
-        while (ok && renderer.framesRendered() < frames) {
-            const auto want = int32_t(std::min<int64_t>(kBlockFrames, frames - renderer.framesRendered()));
-            const int32_t got = renderer.render(block.data(), want);
-            ok = wav.write(block.data(), got, error);
-            if (got < want) break;
-        }
-    }
+    const bool ok = wav.open(outPath, outputRate, error) && writeSong(*song, outputRate, seconds, wav, error);
     freeSong(std::move(song));
     if (!ok || !wav.finish(error)) {
         std::fprintf(stderr, "vorn song: %s\n", error.c_str());

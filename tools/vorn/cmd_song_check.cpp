@@ -1,7 +1,6 @@
 // vorn song check FILE.xm: what the intro's player will do with a module.
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "music/song.h"
 #include "music/song_check.h"
 #include "music/song_file.h"
+#include "tools/args/args.h"
 #include "tools/vorn/commands.h"
 
 namespace {
@@ -132,27 +132,11 @@ void printIgnored(const SongCheck& check) {
 int runSongCheck(int argc, char** argv) {
     const char* path = nullptr;
     bool all = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        if (!std::strcmp(arg, "--all")) {
-            all = true;
-        } else if ((arg[0] != '-' || arg[1] == '\0') && path == nullptr) {
-            path = arg;
-        } else {
-            std::fprintf(stderr, "vorn song check: unexpected argument '%s'\n\n", arg);
-            usage(stderr);
-            return 2;
-        }
-    }
-    if (path == nullptr) {
-        std::fprintf(stderr, "vorn song check: no XM file given\n\n");
-        usage(stderr);
-        return 2;
-    }
+    args::CommandLine line("vorn song check", usage, {args::flag("--all", all)},
+                           {args::required(path, "no XM file given")});
+    line.wordShape = args::WordShape::kNoDashOrLoneDash;
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
     std::string error;
     std::unique_ptr<Song> song = loadSongFile(path, error);
     if (!song) {

@@ -73,31 +73,10 @@ int runTextures(int argc, char** argv) {
     bool raw = false;
     const char* dir = nullptr;
     const char* scenePath = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            usage(stdout);
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--raw")) {
-            raw = true;
-        } else if (!std::strcmp(argv[i], "--scene")) {
-            if (i + 1 == argc) {
-                std::fprintf(stderr, "vorn textures: --scene needs a FILE\n");
-                return 2;
-            }
-            scenePath = argv[++i];
-        } else if (argv[i][0] == '-' || dir) {
-            std::fprintf(stderr, "vorn textures: unexpected argument '%s'\n\n", argv[i]);
-            usage(stderr);
-            return 2;
-        } else {
-            dir = argv[i];
-        }
-    }
-    if (!dir) {
-        usage(stderr);
-        return 2;
-    }
+    const args::CommandLine line("vorn textures", usage, {args::flag("--raw", raw), sceneOption(scenePath)},
+                                 {args::required(dir)});
+    int status = 0;
+    if (!args::parse(line, argc, argv, status)) return status;
 
     SceneFile sceneFile;
     if (!readSceneArgument("textures", scenePath, sceneFile)) return 1;

@@ -1,18 +1,13 @@
 // vorn: inspect and render the intro's content without its window.
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
+#include "tools/args/args.h"
 #include "tools/vorn/commands.h"
 
 namespace {
 
-struct Command {
-    const char* name;
-    int (*run)(int, char**);
-    const char* summary;
-};
-
-const Command kCommands[] = {
+const std::vector<args::Subcommand> kCommands = {
     {"log", runLog, "print the scene loader's start-up log (--scene FILE for another scene)"},
     {"textures", runTextures, "build the textures and write each as PNG into DIR"},
     {"meshes", runMeshes, "build the objects and write each as Wavefront OBJ into DIR"},
@@ -26,25 +21,12 @@ const Command kCommands[] = {
 
 void usage(FILE* out) {
     std::fprintf(out, "usage: vorn COMMAND [ARGS...]\n\ncommands:\n");
-    for (const Command& c : kCommands) std::fprintf(out, "  %-9s %s\n", c.name, c.summary);
+    for (const args::Subcommand& c : kCommands) std::fprintf(out, "  %-9s %s\n", c.name, c.summary);
     std::fprintf(out, "\n'vorn COMMAND --help' describes one command.\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        usage(stderr);
-        return 2;
-    }
-    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
-        usage(stdout);
-        return 0;
-    }
-    for (const Command& c : kCommands) {
-        if (!std::strcmp(argv[1], c.name)) return c.run(argc - 1, argv + 1);
-    }
-    std::fprintf(stderr, "vorn: unknown command '%s'\n\n", argv[1]);
-    usage(stderr);
-    return 2;
+    return args::runSubcommand("vorn", kCommands, usage, "unknown command '%s'", argc, argv);
 }

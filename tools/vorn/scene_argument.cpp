@@ -6,6 +6,8 @@
 
 #include "data/data.h"
 
+args::Option sceneOption(const char*& path) { return args::text("--scene", path, "FILE"); }
+
 bool readSceneArgument(const char* command, const char* path, SceneFile& scene) {
     if (!path) {
         const auto bytes = sceneBytes();
