@@ -4,9 +4,9 @@
 
 #include "app/gl_interface.h"
 #include "app/intro.h"
+#include "app/start_music.h"
 #include "base/console_text.h"
 #include "music/output.h"
-#include "music/start_music.h"
 #include "platform/audio_device.h"
 #include "platform/platform.h"
 #include "render/system_renderer.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "music/envelope.h"
 #include "music/song.h"
@@ -84,13 +85,24 @@ struct Channel {
     PatternLoop patternLoop;
 };
 
+// The finetunes samples play with: E5x changes a sample's finetune for the
+// rest of the play, every channel that plays the sample hearing it, while the
+// loaded song keeps the file's.
+struct SampleFinetunes {
+    std::vector<int8_t> slots;  // instrument x kMaxSamplesPerInstrument + sample slot
+    int8_t empty = 0;           // every empty sample's
+};
+// The song's own finetunes, as at the start of playing.
+void resetFinetunes(SampleFinetunes& finetunes, const Song& song);
+
 // The instrument and sample a channel plays on this tick, looked up afresh
-// from its instrument and note.
+// from its instrument and note, and the sample's running finetune.
 struct ChannelSound {
     const Instrument* instrument;
-    Sample* sample;  // E5x changes the finetune of the record itself
+    const Sample* sample;
+    int8_t* finetune;
 };
-ChannelSound lookUpSound(const Song& song, const Channel& channel);
+ChannelSound lookUpSound(const Song& song, SampleFinetunes& finetunes, const Channel& channel);
 
 // Volume, pan, envelopes, fadeout and vibrato phases from a (new) instrument.
 void resetInstrument(Channel& channel, const Sample& sample);

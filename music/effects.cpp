@@ -18,7 +18,6 @@ constexpr int32_t kHighestBreakRow = 63;
 constexpr int32_t kFirstBpmParameter = 32;
 constexpr int32_t kSampleOffsetUnit = 256;
 constexpr int32_t kOscillatorSteps = 64;  // one period of vibrato and tremolo
-constexpr double kPi = 3.141592;  // the constant of the original tables
 constexpr uint8_t kVolumeColumnSetFirst = 0x10;  // volume 0
 constexpr uint8_t kVolumeColumnSetLast = 0x50;   // volume 64
 constexpr uint8_t kVolumeColumnSlideDown = 0x60;
@@ -86,7 +85,7 @@ void arpeggioStep(const EffectContext& context) {
     Channel& channel = context.channel;
     const uint8_t param = context.cell.parameter;
     int32_t semitones = 0;
-    switch (context.song.tick % 3) {
+    switch (context.playback.tick % 3) {
         case 1: semitones = highNibble(param); break;
         case 2: semitones = lowNibble(param); break;
         default: break;
@@ -94,7 +93,7 @@ void arpeggioStep(const EffectContext& context) {
     if (usesLinearTable(context.song)) {
         channel.periodOffset = semitones * kLinearPeriodsPerSemitone;
     } else {
-        const int32_t finetune = context.sound.sample->finetune;
+        const int32_t finetune = *context.sound.finetune;
         channel.periodOffset =
             amigaPeriod(channel.realNote + semitones, finetune) - amigaPeriod(channel.realNote, finetune);
     }
@@ -122,7 +121,7 @@ void envelopePosition(const EffectContext& context) {
 
 void multiRetrig(const EffectContext& context) {
     Channel& channel = context.channel;
-    if (channel.retrig.interval == 0 || context.song.tick % channel.retrig.interval != 0) return;
+    if (channel.retrig.interval == 0 || context.playback.tick % channel.retrig.interval != 0) return;
     if (channel.retrig.volumeMode != 0) {
         int32_t v = channel.volume;
         switch (channel.retrig.volumeMode) {
@@ -148,14 +147,14 @@ void multiRetrig(const EffectContext& context) {
     channel.updateFlags |= kUpdateStart;
 }
 
-void patternLoop(Channel& channel, Song& song, uint8_t x) {
+void patternLoop(Channel& channel, Playback& playback, uint8_t x) {
     PatternLoop& loop = channel.patternLoop;
     if (x == 0) {
-        loop.row = song.row;
+        loop.row = playback.row;
         return;
     }
     loop.count = loop.count == 0 ? x : loop.count - 1;
-    if (loop.count != 0) song.row = loop.row - 1;
+    if (loop.count != 0) playback.row = loop.row - 1;
 }
 
 // ---- First-tick and later-tick parts, one pair per effect. ----
@@ -251,9 +250,9 @@ void volumeSlideFirst(const EffectContext& c, const RowStartState&) {
 void volumeSlideLater(const EffectContext& c) { volumeSlide(c.channel); }
 
 void positionJumpFirst(const EffectContext& c, const RowStartState&) {
-    Song& song = c.song;
-    song.nextOrder = c.cell.parameter < song.songLength ? c.cell.parameter : 0;
-    song.nextRow = 0;
+    Playback& playback = c.playback;
+    playback.nextOrder = c.cell.parameter < c.song.songLength ? c.cell.parameter : 0;
+    playback.nextRow = 0;
 }
 
 void setVolumeFirst(const EffectContext& c, const RowStartState&) {
@@ -262,12 +261,12 @@ void setVolumeFirst(const EffectContext& c, const RowStartState&) {
 }
 
 void patternBreakFirst(const EffectContext& c, const RowStartState&) {
-    Song& song = c.song;
+    Playback& playback = c.playback;
     const int32_t row = highNibble(c.cell.parameter) * 10 + lowNibble(c.cell.parameter);
-    song.nextRow = row > kHighestBreakRow ? 0 : row;
+    playback.nextRow = row > kHighestBreakRow ? 0 : row;
     // A position jump earlier in the row keeps its order position.
-    if (song.nextOrder < 0) song.nextOrder = song.orderPosition + 1;
-    if (song.nextOrder >= song.songLength) song.nextOrder = 0;
+    if (playback.nextOrder < 0) playback.nextOrder = playback.orderPosition + 1;
+    if (playback.nextOrder >= c.song.songLength) playback.nextOrder = 0;
 }
 
 // E1x-EEx: the parameter's high nibble picks the command, the low one is x.
@@ -290,11 +289,11 @@ void vibratoWaveformFirst(const EffectContext& c, const RowStartState&) {
 
 void finetuneFirst(const EffectContext& c, const RowStartState&) {
     // Kept as FT2 files expect of this player: 0..15, for good.
-    c.sound.sample->finetune = int8_t(lowNibble(c.cell.parameter));
+    *c.sound.finetune = int8_t(lowNibble(c.cell.parameter));
 }
 
 void patternLoopFirst(const EffectContext& c, const RowStartState&) {
-    patternLoop(c.channel, c.song, lowNibble(c.cell.parameter));
+    patternLoop(c.channel, c.playback, lowNibble(c.cell.parameter));
 }
 
 void tremoloWaveformFirst(const EffectContext& c, const RowStartState&) {
@@ -308,7 +307,7 @@ void extendedSetPanFirst(const EffectContext& c, const RowStartState&) {
 
 void retriggerLater(const EffectContext& c) {
     const uint8_t x = lowNibble(c.cell.parameter);
-    if (x != 0 && c.song.tick % x == 0) c.channel.updateFlags |= kUpdateStart | kUpdateVolume | kUpdateFrequency;
+    if (x != 0 && c.playback.tick % x == 0) c.channel.updateFlags |= kUpdateStart | kUpdateVolume | kUpdateFrequency;
 }
 
 void fineVolumeUpFirst(const EffectContext& c, const RowStartState&) {
@@ -324,7 +323,7 @@ void fineVolumeDownFirst(const EffectContext& c, const RowStartState&) {
 }
 
 void noteCutLater(const EffectContext& c) {
-    if (c.song.tick == lowNibble(c.cell.parameter)) {
+    if (c.playback.tick == lowNibble(c.cell.parameter)) {
         c.channel.volume = 0;
         c.channel.updateFlags |= kUpdateVolume;
     }
@@ -340,7 +339,7 @@ void noteDelayFirst(const EffectContext& c, const RowStartState& before) {
 
 void noteDelayLater(const EffectContext& c) {
     Channel& channel = c.channel;
-    if (c.song.tick != lowNibble(c.cell.parameter)) {
+    if (c.playback.tick != lowNibble(c.cell.parameter)) {
         clearFlags(channel, kAllNoteUpdates);
         return;
     }
@@ -352,7 +351,7 @@ void noteDelayLater(const EffectContext& c) {
 }
 
 void patternDelayFirst(const EffectContext& c, const RowStartState&) {
-    c.song.patternDelay = lowNibble(c.cell.parameter) * c.song.speed;
+    c.playback.patternDelay = lowNibble(c.cell.parameter) * c.playback.speed;
 }
 
 // Indexed by the high nibble; E0x, E3x and EFx do nothing.
@@ -386,27 +385,27 @@ void extendedLater(const EffectContext& c) {
 
 void speedOrBpmFirst(const EffectContext& c, const RowStartState&) {
     if (c.cell.parameter < kFirstBpmParameter) {
-        c.song.speed = c.cell.parameter;
+        c.playback.speed = c.cell.parameter;
     } else {
-        c.song.bpm = c.cell.parameter;  // frames per tick follow at the end of the row's first tick
+        c.playback.bpm = c.cell.parameter;  // frames per tick follow at the end of the row's first tick
     }
 }
 
 void setGlobalVolumeFirst(const EffectContext& c, const RowStartState&) {
-    c.song.globalVolume = std::min<int32_t>(c.cell.parameter, kMaximumVolume);
+    c.playback.globalVolume = std::min<int32_t>(c.cell.parameter, kMaximumVolume);
     c.channel.updateFlags |= kUpdateVolume;
 }
 
 void globalVolumeSlideFirst(const EffectContext& c, const RowStartState&) {
-    if (c.cell.parameter != 0) c.song.globalVolumeSlide = c.cell.parameter;
+    if (c.cell.parameter != 0) c.playback.globalVolumeSlide = c.cell.parameter;
 }
 
 void globalVolumeSlideLater(const EffectContext& c) {
-    Song& song = c.song;
-    if (highNibble(song.globalVolumeSlide) != 0) {
-        song.globalVolume = std::min(kMaximumVolume, song.globalVolume + highNibble(song.globalVolumeSlide));
+    Playback& playback = c.playback;
+    if (highNibble(playback.globalVolumeSlide) != 0) {
+        playback.globalVolume = std::min(kMaximumVolume, playback.globalVolume + highNibble(playback.globalVolumeSlide));
     } else {
-        song.globalVolume = std::max(0, song.globalVolume - lowNibble(song.globalVolumeSlide));
+        playback.globalVolume = std::max(0, playback.globalVolume - lowNibble(playback.globalVolumeSlide));
     }
 }
 

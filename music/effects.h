@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "music/channel.h"
+#include "music/sequencer.h"
 #include "music/song.h"
 
 // The volume column and the effect commands: a first-tick part, run by
@@ -55,7 +56,8 @@ struct EffectContext {
     Channel& channel;
     const PatternCell& cell;
     const ChannelSound& sound;
-    Song& song;
+    const Song& song;
+    Playback& playback;
 };
 
 void applyVolumeColumn(Channel& channel, uint8_t volume);

@@ -1,5 +1,4 @@
-#include "music/song.h"
-#include "music/song_stream.h"
+#include "music/file_hooks.h"
 
 namespace {
 FileHooks hooks;
@@ -15,29 +14,29 @@ void setFileHooks(FileOpenHook open, FileCloseHook close, FileReadHook read, Fil
 
 bool fileHooksSet() { return hooks.open != nullptr; }
 
-std::unique_ptr<SongStream> openStream(const char* name) {
+std::unique_ptr<HookedFile> openHookedFile(const char* name) {
     if (!fileHooksSet()) return nullptr;
     void* handle = hooks.open(name);
     if (!handle) return nullptr;
-    auto stream = std::make_unique<SongStream>();
-    stream->handle = handle;
-    return stream;
+    auto file = std::make_unique<HookedFile>();
+    file->handle = handle;
+    return file;
 }
 
-void closeStream(std::unique_ptr<SongStream> stream) {
-    if (stream && fileHooksSet()) hooks.close(stream->handle);
+void closeHookedFile(std::unique_ptr<HookedFile> file) {
+    if (file && fileHooksSet()) hooks.close(file->handle);
 }
 
-int32_t readStream(void* destination, int32_t count, SongStream* stream) {
-    if (!stream || !fileHooksSet()) return 0;
-    return hooks.read(destination, count, stream->handle);
+int32_t readHookedFile(void* destination, int32_t count, HookedFile* file) {
+    if (!file || !fileHooksSet()) return 0;
+    return hooks.read(destination, count, file->handle);
 }
 
-void seekStream(SongStream* stream, int32_t offset, uint8_t origin) {
-    if (stream && fileHooksSet()) hooks.seek(stream->handle, offset, origin);
+void seekHookedFile(HookedFile* file, int32_t offset, uint8_t origin) {
+    if (file && fileHooksSet()) hooks.seek(file->handle, offset, origin);
 }
 
-int32_t tellStream(SongStream* stream) {
-    if (!stream || !fileHooksSet()) return 0;
-    return hooks.tell(stream->handle);
+int32_t tellHookedFile(HookedFile* file) {
+    if (!file || !fileHooksSet()) return 0;
+    return hooks.tell(file->handle);
 }

@@ -373,7 +373,7 @@ void resetVoices() {
 
 void mixVoices(float* destination, int32_t frames) {
     if (frames <= 0 || destination == nullptr) return;
-    for (int32_t i = 0; i < kMixedVoices; ++i) {
+    for (int32_t i = 0; i < kVoiceCount; ++i) {
         if (mixer.voices[i].sample != nullptr) mixVoice(mixer.voices[i], destination, frames);
     }
 }

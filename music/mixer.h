@@ -34,10 +34,9 @@ struct Voice {
     int32_t rampRemaining = 0;
 };
 
-inline constexpr int kVoiceCount = 256;
 // Channel k owns slot k or its partner k + 32, so 64 slots cover 32 channels.
-inline constexpr int kMixedVoices = 64;
 inline constexpr int kPartnerDistance = 32;
+inline constexpr int kVoiceCount = 2 * kPartnerDistance;
 
 // The mixer's settings, set by openAudio (through setMixRate), and its
 // voices. One per process; it starts at 44100 Hz with every voice silent.
@@ -55,7 +54,7 @@ void setMixRate(int32_t rate);
 // Clears every voice; voice i gets index i and a step of 1.0.
 void resetVoices();
 
-// Adds every active voice of slots 0..63 into frames x 2 floats (left, right).
+// Adds every active voice into frames x 2 floats (left, right).
 void mixVoices(float* destination, int32_t frames);
 
 // Rounds (ties to even) and clips frames x 2 floats to 16-bit samples.

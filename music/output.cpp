@@ -3,57 +3,48 @@
 #include <algorithm>
 
 #include "music/audio_device.h"
+#include "music/file_hooks.h"
 #include "music/mixer.h"
 #include "music/sequencer.h"
 #include "music/song.h"
-#include "base/thread.h"
 
-OutputRing output;
-OutputFlags outputFlags;
+Output output;
 
 namespace {
 
-AudioDevice* device = nullptr;
-bool deviceOpen = false;
-bool devicePlaying = false;
-std::vector<float> mixBuffer;  // float mirror of the ring
-platform::Thread outputThreadHandle;
-// Order position (high 16 bits) and row of the song as each block was mixed.
-std::atomic<uint32_t> blockSongPosition[kRingBlockCount];
-
 // Runs the song's ticks at their frames and mixes `frames` frames of its
 // voices into `block`, which holds zeros.
-void mixSongFrames(Song& song, float* block, int32_t frames) {
+void mixSongFrames(const Song& song, float* block, int32_t frames) {
     int32_t done = 0;
-    int32_t left = song.samplesLeftInTick;
+    int32_t left = playback.samplesLeftInTick;
     while (done < frames) {
         if (left <= 0) {
-            if (song.tickHandler != nullptr) song.tickHandler(song);
-            left = song.samplesPerTick;  // read after the tick: a tempo change counts at once
+            if (playback.tickHandler != nullptr) playback.tickHandler(song, playback);
+            left = playback.samplesPerTick;  // read after the tick: a tempo change counts at once
         }
         const int32_t n = std::min(left, frames - done);
         mixVoices(block + size_t(done) * 2, n);
         done += n;
         left -= n;
     }
-    song.samplesLeftInTick = left;
+    playback.samplesLeftInTick = left;
 }
 
 void outputThread(void*) {
-    outputFlags.threadFinished = false;
-    device->raiseCurrentThreadPriority();
-    while (!outputFlags.stopRequested) {
-        refillPlayedBlocks(device->playedBytes());
+    output.threadFinished = false;
+    output.device->raiseCurrentThreadPriority();
+    while (!output.stopRequested) {
+        refillPlayedBlocks(output.device->playedBytes());
         platform::sleepMilliseconds(kPollMilliseconds);
     }
-    outputFlags.threadFinished = true;
+    output.threadFinished = true;
 }
 
 }  // namespace
 
-void setAudioDevice(AudioDevice* audioDevice) { device = audioDevice; }
+void setAudioDevice(AudioDevice* audioDevice) { output.device = audioDevice; }
 
-AudioDevice* audioDevice() { return device; }
+AudioDevice* audioDevice() { return output.device; }
 
 void configureOutput(int32_t rate) {
     // 20 ms, raised to the next multiple of 4 frames.
@@ -66,37 +57,38 @@ void configureOutput(int32_t rate) {
 bool openAudio(int32_t rate) {
     if (!fileHooksSet()) return false;
     closeAudio();
-    if (device == nullptr || rate <= 0) return false;
-    if (!device->open(rate)) return false;
-    deviceOpen = true;
+    if (output.device == nullptr || rate <= 0) return false;
+    if (!output.device->open(rate)) return false;
+    output.deviceOpen = true;
     configureOutput(rate);
     return true;
 }
 
 void closeAudio() {
     if (output.song != nullptr) stopSong(output.song);
-    if (device != nullptr && deviceOpen) {
-        device->reset();
-        device->close();
+    if (output.device != nullptr && output.deviceOpen) {
+        output.device->reset();
+        output.device->close();
     }
-    deviceOpen = false;
+    output.deviceOpen = false;
 }
 
-void resetPlayback(Song& song) {
-    song.globalVolume = song.initialGlobalVolume;
-    song.speed = song.defaultTempo;
-    song.row = 0;
-    song.orderPosition = 0;
-    song.nextOrder = -1;
-    song.nextRow = -1;
-    song.samplesLeftInTick = 0;
-    song.tick = 0;
-    song.patternDelay = 0;
-    setBpm(song, song.defaultBpm);
-    resetChannels(song);
+void resetPlayback(const Song& song) {
+    playback.globalVolume = song.initialGlobalVolume;
+    playback.speed = song.defaultTempo;
+    playback.row = 0;
+    playback.orderPosition = 0;
+    playback.nextOrder = -1;
+    playback.nextRow = -1;
+    playback.samplesLeftInTick = 0;
+    playback.tick = 0;
+    playback.patternDelay = 0;
+    setBpm(playback, song.defaultBpm);
+    resetFinetunes(playback.finetunes, song);
+    resetChannels(song, playback);
 }
 
-bool prepareSong(Song* song, int64_t startFrame) {
+bool prepareSong(const Song* song, int64_t startFrame) {
     if (song == nullptr || output.blockFrames <= 0) return false;
     stopSong(song);
     // Voices of a song played before may still hold its samples, freed or not.
@@ -104,16 +96,16 @@ bool prepareSong(Song* song, int64_t startFrame) {
     resetPlayback(*song);
     output.song = song;
     output.buffer.assign(size_t(output.ringFrames) * 2, 0);
-    mixBuffer.assign(size_t(output.ringFrames) * 2, 0.0f);
+    output.mixBuffer.assign(size_t(output.ringFrames) * 2, 0.0f);
     // What comes before the start is mixed and dropped: effects and voices
     // are then where playing from the beginning would have left them.
     for (int64_t left = startFrame; left > 0;) {
         const auto n = int32_t(std::min<int64_t>(left, output.blockFrames));
-        std::fill_n(mixBuffer.data(), size_t(n) * 2, 0.0f);
-        mixSongFrames(*song, mixBuffer.data(), n);
+        std::fill_n(output.mixBuffer.data(), size_t(n) * 2, 0.0f);
+        mixSongFrames(*song, output.mixBuffer.data(), n);
         left -= n;
     }
-    std::fill(mixBuffer.begin(), mixBuffer.end(), 0.0f);
+    std::fill(output.mixBuffer.begin(), output.mixBuffer.end(), 0.0f);
     output.writeBlock = 0;
     do {
         mixBlock();
@@ -121,34 +113,34 @@ bool prepareSong(Song* song, int64_t startFrame) {
     return true;
 }
 
-bool playSong(Song* song) { return playSongFrom(song, 0); }
+bool playSong(const Song* song) { return playSongFrom(song, 0); }
 
-bool playSongFrom(Song* song, int64_t startFrame) {
+bool playSongFrom(const Song* song, int64_t startFrame) {
     if (!prepareSong(song, startFrame)) return false;
-    if (device != nullptr && deviceOpen) {
-        device->start(output.buffer.data(), uint32_t(output.ringFrames) * kBytesPerFrame);
-        devicePlaying = true;
-        outputFlags.stopRequested = false;
-        if (!device->takeRefills(refillPlayedBlocks)) {
-            outputFlags.threadFinished = false;
+    if (output.device != nullptr && output.deviceOpen) {
+        output.device->start(output.buffer.data(), uint32_t(output.ringFrames) * kBytesPerFrame);
+        output.devicePlaying = true;
+        output.stopRequested = false;
+        if (!output.device->takeRefills(refillPlayedBlocks)) {
+            output.threadFinished = false;
             // Without a thread the ring goes on looping what was mixed.
-            if (!outputThreadHandle.start(outputThread, nullptr)) outputFlags.threadFinished = true;
+            if (!output.thread.start(outputThread, nullptr)) output.threadFinished = true;
         }
     }
     return true;
 }
 
-bool stopSong(Song* song) {
+bool stopSong(const Song* song) {
     if (song == nullptr) return false;
-    outputFlags.stopRequested = true;
-    if (outputThreadHandle.joinable()) outputThreadHandle.join();
-    outputFlags.threadFinished = true;
-    if (devicePlaying) {
+    output.stopRequested = true;
+    if (output.thread.joinable()) output.thread.join();
+    output.threadFinished = true;
+    if (output.devicePlaying) {
         // The device would go on reading a ring that is about to change.
-        device->reset();
-        devicePlaying = false;
+        output.device->reset();
+        output.devicePlaying = false;
     }
-    mixBuffer = {};
+    output.mixBuffer = {};
     output.song = nullptr;
     return true;
 }
@@ -161,11 +153,11 @@ bool freeSong(std::unique_ptr<Song> song) {
 }
 
 void mixBlock() {
-    Song* song = output.song;
-    if (song == nullptr || mixBuffer.empty()) return;
-    blockSongPosition[output.writeBlock].store(uint32_t(song->orderPosition) << 16 | uint32_t(std::max(0, song->row) & 0xFFFF),
-                                        std::memory_order_relaxed);
-    float* block = mixBuffer.data() + size_t(output.writeBlock) * output.blockFrames * 2;
+    const Song* song = output.song;
+    if (song == nullptr || output.mixBuffer.empty()) return;
+    output.blockSongPosition[output.writeBlock].store(
+        uint32_t(playback.orderPosition) << 16 | uint32_t(std::max(0, playback.row) & 0xFFFF), std::memory_order_relaxed);
+    float* block = output.mixBuffer.data() + size_t(output.writeBlock) * output.blockFrames * 2;
     std::fill(block, block + size_t(output.blockFrames) * 2, 0.0f);
     mixSongFrames(*song, block, output.blockFrames);
     convertToPcm16(output.buffer.data() + size_t(output.writeBlock) * output.blockFrames * 2, block, output.blockFrames);
@@ -180,16 +172,12 @@ int32_t playBlockAt(uint64_t playedBytes) {
 void refillPlayedBlocks(uint64_t playedBytes) {
     const int32_t playBlock = playBlockAt(playedBytes);
     if (output.writeBlock == playBlock) return;  // nothing rewritten, nothing to publish
-    while (output.writeBlock != playBlock) {
-        outputFlags.mixing = true;
-        mixBlock();
-        outputFlags.mixing = false;
-    }
-    if (device != nullptr) device->ringWritten();
+    while (output.writeBlock != playBlock) mixBlock();
+    if (output.device != nullptr) output.device->ringWritten();
 }
 
 HeardPosition heardPositionAt(uint64_t playedBytes) {
     if (output.ringFrames <= 0) return {0, 0};
-    const uint32_t packed = blockSongPosition[playBlockAt(playedBytes)].load(std::memory_order_relaxed);
+    const uint32_t packed = output.blockSongPosition[playBlockAt(playedBytes)].load(std::memory_order_relaxed);
     return {int32_t(packed >> 16), int32_t(packed & 0xFFFF)};
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/thread.h"
+
 class AudioDevice;
 struct Song;
 
@@ -12,28 +14,38 @@ struct Song;
 // blocks of 20 ms, played in a loop by the device and refilled by the output
 // thread block by block behind the play cursor.
 
+// The rate the intro plays its song at.
+inline constexpr int32_t kMusicRate = 44100;
+
 inline constexpr int32_t kBlockMilliseconds = 20;
 inline constexpr int32_t kRingBlockCount = (1000 / kBlockMilliseconds) * 2;
 inline constexpr int32_t kBytesPerFrame = 4;  // 16-bit stereo
 inline constexpr int32_t kPollMilliseconds = 5;
 
-// The ring and the song it is mixed from; one output per process.
-struct OutputRing {
+// The output: the ring, the song it is mixed from, the device that plays it
+// and the thread that refills it. One per process, as there is one device.
+struct Output {
     int32_t blockFrames = 0;  // frames per block: 20 ms raised to a multiple of 4
     int32_t ringFrames = 0;   // a whole number of blocks
     std::vector<int16_t> buffer;  // ringFrames x 2, interleaved, left first
+    std::vector<float> mixBuffer;  // float mirror of the ring
     int32_t writeBlock = 0;   // next block to mix
-    Song* song = nullptr;     // the song being mixed
-};
-extern OutputRing output;
+    const Song* song = nullptr;  // the song being mixed
 
-// What the output thread and the thread that started it both read.
-struct OutputFlags {
+    AudioDevice* device = nullptr;  // handed in by the platform; none makes openAudio fail
+    bool deviceOpen = false;
+    bool devicePlaying = false;
+
+    platform::Thread thread;
+    // What the output thread and the thread that started it both read.
     std::atomic<bool> stopRequested{false};
-    std::atomic<bool> mixing{false};          // the output thread is inside mixBlock
-    std::atomic<bool> threadFinished{true};   // no output thread runs
+    std::atomic<bool> threadFinished{true};  // no output thread runs
+
+    // Order position (high 16 bits) and row of the song as each block was
+    // mixed: what the device plays now was mixed about a ring ago.
+    std::atomic<uint32_t> blockSongPosition[kRingBlockCount] = {};
 };
-extern OutputFlags outputFlags;
+extern Output output;
 
 // The device openAudio opens; the platform hands it in before startMusic.
 // None makes openAudio fail.
@@ -51,19 +63,19 @@ void closeAudio();
 
 // Resets the song's playback, mixes the whole ring from the start of the
 // song, starts the device and the output thread. False when given none.
-bool playSong(Song* song);
+bool playSong(const Song* song);
 // As playSong, with the song started `startFrame` frames in (at the output's
 // rate), as if it had played from its beginning.
-bool playSongFrom(Song* song, int64_t startFrame);
-// The song's playback fields, BPM and channels as at the start of playing:
-// the next songTick reads row 0 of order position 0.
-void resetPlayback(Song& song);
+bool playSongFrom(const Song* song, int64_t startFrame);
+// The playback's position, BPM, finetunes and channels as at the start of
+// playing the song: the next songTick reads row 0 of order position 0.
+void resetPlayback(const Song& song);
 // Everything playSongFrom does up to and including the prefill, without
 // device or thread: the ring holds the song's ringFrames frames from
 // `startFrame` on afterwards.
-bool prepareSong(Song* song, int64_t startFrame = 0);
+bool prepareSong(const Song* song, int64_t startFrame = 0);
 // Ends the output thread and the device's playback. False when given none.
-bool stopSong(Song* song);
+bool stopSong(const Song* song);
 // Stops the song if it is playing and releases it; false when given none.
 bool freeSong(std::unique_ptr<Song> song);
 

@@ -6,6 +6,9 @@
 
 // The two frequency tables: periods of notes and the Hz they play at.
 
+// The constant of the original's vibrato tables.
+inline constexpr double kPi = 3.141592;
+
 // Linear table: period 4608 plays at 8363 Hz, 768 period units an octave.
 inline constexpr int32_t kLinearTopPeriod = 7680;
 inline constexpr int32_t kLinearPeriodsPerSemitone = 64;

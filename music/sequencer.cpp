@@ -12,12 +12,6 @@ Playback playback;
 
 namespace {
 
-constexpr double kPi = 3.141592;  // the constant of the original tables
-
-constexpr uint8_t kEffectTonePorta = 3;
-constexpr uint8_t kEffectTonePortaVolumeSlide = 5;
-constexpr uint8_t kEffectTremolo = 7;
-constexpr uint8_t kEffectKeyOff = 20;
 constexpr uint8_t kVolumeColumnTonePorta = 0xF0;
 
 const PatternCell kEmptyCells[kMaxChannels] = {};
@@ -32,8 +26,8 @@ const PatternCell* rowCells(const Song& song, int32_t patternIndex, int32_t row)
     return pattern.cells.data() + first;
 }
 
-int32_t currentPatternIndex(const Song& song) {
-    return song.orderTable[size_t(song.orderPosition) % kOrderTableEntries];
+int32_t currentPatternIndex(const Song& song, const Playback& playback) {
+    return song.orderTable[size_t(playback.orderPosition) % kOrderTableEntries];
 }
 
 int32_t patternRows(const Song& song, int32_t patternIndex) {
@@ -63,49 +57,50 @@ void stepFadeout(Channel& channel, const Instrument& instrument) {
 
 }  // namespace
 
-void resetChannels(Song& song) {
+void resetChannels(const Song& song, Playback& playback) {
     const int32_t count = std::clamp<int32_t>(song.channelCount, 0, kMaxChannels);
     for (int32_t k = 0; k < count; ++k) {
         playback.channels[k] = Channel{};
         playback.channels[k].voice = &mixer.voices[k];
     }
-    playback.pattern = 0;
-    playback.row = 0;
+    playback.readPattern = 0;
+    playback.readRow = 0;
 }
 
-void songTick(Song& song) {
-    if (song.tick == 0) {
-        if (song.nextOrder >= 0) song.orderPosition = song.nextOrder;
-        if (song.nextRow >= 0) song.row = song.nextRow;
+void songTick(const Song& song, Playback& playback) {
+    Playback& p = playback;
+    if (p.tick == 0) {
+        if (p.nextOrder >= 0) p.orderPosition = p.nextOrder;
+        if (p.nextRow >= 0) p.row = p.nextRow;
         // A break past the end of the pattern it lands in starts that
         // pattern from the top.
-        if (song.row >= patternRows(song, currentPatternIndex(song))) song.row = 0;
-        processRow(song);
-        setBpm(song, song.bpm);
-        if (song.nextRow == -1) {
-            song.nextRow = song.row + 1;
-            if (song.nextRow >= patternRows(song, currentPatternIndex(song))) {
-                song.nextOrder = song.orderPosition + 1;
-                if (song.nextOrder >= song.songLength) song.nextOrder = song.restartPosition;
-                song.nextRow = 0;
+        if (p.row >= patternRows(song, currentPatternIndex(song, p))) p.row = 0;
+        processRow(song, p);
+        setBpm(p, p.bpm);
+        if (p.nextRow == -1) {
+            p.nextRow = p.row + 1;
+            if (p.nextRow >= patternRows(song, currentPatternIndex(song, p))) {
+                p.nextOrder = p.orderPosition + 1;
+                if (p.nextOrder >= song.songLength) p.nextOrder = song.restartPosition;
+                p.nextRow = 0;
             }
         }
     } else {
-        processTick(song);
+        processTick(song, p);
     }
-    song.tick += 1;
-    if (song.tick >= song.speed + song.patternDelay) {
-        song.patternDelay = 0;
-        song.tick = 0;
+    p.tick += 1;
+    if (p.tick >= p.speed + p.patternDelay) {
+        p.patternDelay = 0;
+        p.tick = 0;
     }
 }
 
-void processRow(Song& song) {
-    song.nextOrder = -1;
-    song.nextRow = -1;
-    playback.pattern = currentPatternIndex(song);
-    playback.row = song.row;
-    const PatternCell* cells = rowCells(song, playback.pattern, playback.row);
+void processRow(const Song& song, Playback& playback) {
+    playback.nextOrder = -1;
+    playback.nextRow = -1;
+    playback.readPattern = currentPatternIndex(song, playback);
+    playback.readRow = playback.row;
+    const PatternCell* cells = rowCells(song, playback.readPattern, playback.readRow);
     const int32_t channelCount = std::clamp<int32_t>(song.channelCount, 0, kMaxChannels);
     for (int32_t k = 0; k < channelCount; ++k) {
         Channel& channel = playback.channels[k];
@@ -113,15 +108,15 @@ void processRow(Song& song) {
         const bool hasNote = cellHasNote(cell);
         // The volume column's tone portamento (Fx) slides to the note as the
         // effect does.
-        const bool porta = cell.effect == kEffectTonePorta || cell.effect == kEffectTonePortaVolumeSlide ||
+        const bool porta = cell.effect == kTonePorta || cell.effect == kTonePortaVolumeSlide ||
                            cell.volume >= kVolumeColumnTonePorta;
         if (!porta) {
             if (cell.instrument != 0) channel.instrument = uint8_t(cell.instrument - 1);
             if (hasNote) channel.note = uint8_t(cell.note - 1);
         }
-        const ChannelSound sound = lookUpSound(song, channel);
+        const ChannelSound sound = lookUpSound(song, playback.finetunes, channel);
         const RowStartState before{channel.volume, channel.period, channel.pan};
-        if (channel.lastEffect == kEffectTremolo && cell.effect != kEffectTremolo) {
+        if (channel.lastEffect == kTremolo && cell.effect != kTremolo) {
             channel.volume += channel.volumeOffset;
         }
         channel.lastEffect = cell.effect;
@@ -129,7 +124,7 @@ void processRow(Song& song) {
         channel.updateFlags = 0;
         if (hasNote) {
             channel.realNote = uint8_t(cell.note + sound.sample->relativeNote - 1);
-            channel.notePeriod = notePeriodOf(song, channel.realNote, sound.sample->finetune);
+            channel.notePeriod = notePeriodOf(song, channel.realNote, *sound.finetune);
             if (!porta) channel.period = channel.notePeriod;
             channel.updateFlags = kUpdateStart;
         }
@@ -137,26 +132,26 @@ void processRow(Song& song) {
         channel.updateFlags |= kUpdateFrequency | kUpdateVolume;
         if (cell.instrument != 0) resetInstrument(channel, *sound.sample);
         if (cell.volume != 0) applyVolumeColumn(channel, cell.volume);
-        if (cell.note == kNoteKeyOff || cell.effect == kEffectKeyOff) channel.keyOff = 1;
+        if (cell.note == kNoteKeyOff || cell.effect == kKeyOff) channel.keyOff = 1;
         const Instrument& instrument = *sound.instrument;
         stepVolumeEnvelope(channel, instrument);
         // Without a volume envelope a key off silences the note at once.
         if (!(instrument.volumeEnvelope.type & kEnvelopeOn) && channel.keyOff) channel.volumeEnvelope.value = 0;
         stepPanningEnvelope(channel, instrument);
         stepFadeout(channel, instrument);
-        effectFirstTick({channel, cell, sound, song}, before);
+        effectFirstTick({channel, cell, sound, song, playback}, before);
         applyAutoVibrato(channel, instrument);
-        updateVoice(channel, *sound.sample, song);
+        updateVoice(channel, *sound.sample, song, playback);
     }
 }
 
-void processTick(Song& song) {
-    const PatternCell* cells = rowCells(song, playback.pattern, playback.row);
+void processTick(const Song& song, Playback& playback) {
+    const PatternCell* cells = rowCells(song, playback.readPattern, playback.readRow);
     const int32_t channelCount = std::clamp<int32_t>(song.channelCount, 0, kMaxChannels);
     for (int32_t k = 0; k < channelCount; ++k) {
         Channel& channel = playback.channels[k];
         const PatternCell& cell = cells[k];
-        const ChannelSound sound = lookUpSound(song, channel);
+        const ChannelSound sound = lookUpSound(song, playback.finetunes, channel);
         const Instrument& instrument = *sound.instrument;
         channel.volumeOffset = 0;
         channel.periodOffset = 0;
@@ -165,9 +160,9 @@ void processTick(Song& song) {
         stepPanningEnvelope(channel, instrument);
         stepFadeout(channel, instrument);
         volumeColumnLaterTick(channel, cell.volume);
-        effectLaterTick({channel, cell, sound, song});
+        effectLaterTick({channel, cell, sound, song, playback});
         applyAutoVibrato(channel, instrument);
-        updateVoice(channel, *sound.sample, song);
+        updateVoice(channel, *sound.sample, song, playback);
     }
 }
 
@@ -190,7 +185,7 @@ void applyAutoVibrato(Channel& channel, const Instrument& instrument) {
     channel.updateFlags |= kUpdateFrequency;
 }
 
-void updateVoice(Channel& channel, const Sample& sample, const Song& song) {
+void updateVoice(Channel& channel, const Sample& sample, const Song& song, const Playback& playback) {
     if (channel.period + channel.periodOffset == 0) channel.updateFlags &= uint8_t(~kUpdateFrequency);
     if (channel.updateFlags & kUpdateStart) triggerVoice(channel, &sample);
     Voice& voice = *channel.voice;
@@ -198,7 +193,7 @@ void updateVoice(Channel& channel, const Sample& sample, const Song& song) {
         float p = float(channel.volumeEnvelope.value);
         p *= float(channel.volume + channel.volumeOffset);
         p *= float(channel.fadeoutVolume);
-        p *= float(song.globalVolume);
+        p *= float(playback.globalVolume);
         // 2^34 (everything full) becomes voice volume 127.
         setVoiceVolume(voice, int32_t(p * 255.0f / 34359738368.0f));
     }
@@ -220,7 +215,7 @@ int32_t framesPerTick(int32_t rate, int32_t bpm) {
     return std::max(1, frames);
 }
 
-void setBpm(Song& song, int32_t bpm) {
-    song.bpm = bpm;
-    song.samplesPerTick = framesPerTick(mixer.sampleRate, bpm);
+void setBpm(Playback& playback, int32_t bpm) {
+    playback.bpm = bpm;
+    playback.samplesPerTick = framesPerTick(mixer.sampleRate, bpm);
 }

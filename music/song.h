@@ -85,10 +85,10 @@ struct Sample {
 
 // Missing samples and instrument numbers beyond the song's count resolve to
 // these; they belong to nobody and are never freed.
-extern Sample emptySample;
+extern const Sample emptySample;
 
-constexpr std::array<Sample*, kMaxSamplesPerInstrument> emptySampleSlots() {
-    std::array<Sample*, kMaxSamplesPerInstrument> slots{};
+constexpr std::array<const Sample*, kMaxSamplesPerInstrument> emptySampleSlots() {
+    std::array<const Sample*, kMaxSamplesPerInstrument> slots{};
     slots.fill(&emptySample);
     return slots;
 }
@@ -97,7 +97,7 @@ struct Instrument {
     int32_t sampleCount = 0;  // 0..16
     // Entries from sampleCount on point at emptySample, so a keymap value
     // below 16 always names a usable record.
-    std::array<Sample*, kMaxSamplesPerInstrument> samples = emptySampleSlots();
+    std::array<const Sample*, kMaxSamplesPerInstrument> samples = emptySampleSlots();
     std::array<uint8_t, kKeymapNotes> keymap{};
     Envelope volumeEnvelope;
     Envelope panningEnvelope;
@@ -108,9 +108,7 @@ struct Instrument {
     std::vector<std::unique_ptr<Sample>> ownedSamples;
 };
 
-extern Instrument emptyInstrument;
-
-struct Song;
+extern const Instrument emptyInstrument;
 
 // Fills a sample's bytes instead of the file: buffer holds length × 2 + 16
 // zeroed bytes, of which byteCount are the sample as stored (bits 8 or 16).
@@ -118,13 +116,11 @@ struct Song;
 using SampleHook = void (*)(uint8_t* buffer, int32_t byteCount, uint8_t bits,
                             int32_t instrumentIndex, int32_t sampleIndex);
 
-using TickHandler = void (*)(Song& song);
-
+// What the file holds, read-only once loaded: the running position lives
+// with the Playback (music/sequencer.h).
 struct Song {
     std::vector<Pattern> patterns;        // patternSlots entries
     std::vector<Instrument> instruments;  // instrumentCount entries
-    int32_t samplesLeftInTick = 0;
-    int32_t samplesPerTick = 0;
     int16_t songLength = 0;       // 1..256 order entries played
     int16_t restartPosition = 0;  // below songLength
     int16_t channelCount = 0;     // 0..32
@@ -136,47 +132,10 @@ struct Song {
     int16_t defaultBpm = 0;       // never 0
     std::array<uint8_t, kOrderTableEntries> orderTable{};
     uint8_t initialGlobalVolume = 0;
-    int32_t globalVolume = 0;
-    uint8_t globalVolumeSlide = 0;
-    int32_t tick = 0;
-    int32_t speed = 0;
-    int32_t bpm = 0;
-    int32_t row = 0;
-    int32_t orderPosition = 0;
-    int32_t patternDelay = 0;
-    int32_t nextRow = -1;
-    int32_t nextOrder = -1;
-    TickHandler tickHandler = nullptr;
     SampleHook sampleHook = nullptr;
 };
 
 inline bool usesLinearTable(const Song& song) { return (song.flags & kLinearFrequencyTable) != 0; }
-
-// The sequencer's tick; the loader installs it as every song's tickHandler.
-void songTick(Song& song);
-
-// ---- File hooks: every byte of a module is read through these. ----
-
-// origin: 0 absolute, 1 relative, 2 from the end
-using FileOpenHook = void* (*)(const char* name);  // handle, or null when it cannot be opened
-using FileCloseHook = void (*)(void* handle);
-using FileReadHook = int32_t (*)(void* destination, int32_t count, void* handle);
-using FileSeekHook = void (*)(void* handle, int32_t offset, uint8_t origin);
-using FileTellHook = int32_t (*)(void* handle);
-
-struct FileHooks {
-    FileOpenHook open = nullptr;
-    FileCloseHook close = nullptr;
-    FileReadHook read = nullptr;
-    FileSeekHook seek = nullptr;
-    FileTellHook tell = nullptr;
-};
-
-// Stores all five, or clears all five when any one is missing.
-void setFileHooks(FileOpenHook open, FileCloseHook close, FileReadHook read, FileSeekHook seek,
-                  FileTellHook tell);
-// True when a complete set is registered (openAudio fails otherwise).
-bool fileHooksSet();
 
 // ---- Loading ----
 

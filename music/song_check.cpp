@@ -143,13 +143,13 @@ struct EndedLoop {
 
 class RowInspector {
 public:
-    RowInspector(Song& song, Findings& findings) : song_(song), findings_(findings) {}
+    RowInspector(const Song& song, Findings& findings) : song_(song), findings_(findings) {}
 
     // After the first tick of a row: its cells, and the channels and song as
     // the tick left them. True when a Bxx or Dxx of the row leaves the pattern.
     bool inspect() {
-        const int32_t pattern = playback.pattern;
-        const RowStart at{song_.orderPosition, playback.row};
+        const int32_t pattern = playback.readPattern;
+        const RowStart at{playback.orderPosition, playback.readRow};
         if (pattern < 0 || pattern >= int32_t(song_.patterns.size())) return false;
         const Pattern& cells = song_.patterns[size_t(pattern)];
         if (at.row < 0 || at.row >= cells.rows) return false;
@@ -164,7 +164,7 @@ public:
         }
         if (leavesPattern) endedLoop_.reset();
         // The row ran off the end of its pattern.
-        if (song_.nextRow == 0 && song_.nextOrder >= 0 && !leavesPattern && endedLoop_) {
+        if (playback.nextRow == 0 && playback.nextOrder >= 0 && !leavesPattern && endedLoop_) {
             const EndedLoop& loop = *endedLoop_;
             findings_.add(CheckKind::kDifference, kLoopIntoNextPattern, loop.at, loop.pattern, loop.channel,
                           loop.command);
@@ -212,7 +212,7 @@ private:
                     difference(kEndToStart, at, pattern, k, command);
                 break;
             case kPatternBreak:
-                if (!jumpedEarlier && song_.orderPosition + 1 >= song_.songLength && song_.restartPosition != 0)
+                if (!jumpedEarlier && playback.orderPosition + 1 >= song_.songLength && song_.restartPosition != 0)
                     difference(kEndToStart, at, pattern, k, command);
                 break;
             case kSetGlobalVolume:
@@ -223,7 +223,7 @@ private:
                 if (cell.parameter != 0) difference(kKeyOffAtTick, at, pattern, k, command);
                 break;
             case kEnvelopePosition: {
-                const Instrument& instrument = *lookUpSound(song_, channel).instrument;
+                const Instrument& instrument = *lookUpSound(song_, playback.finetunes, channel).instrument;
                 if ((instrument.volumeEnvelope.type & kEnvelopeSustain) &&
                     (instrument.panningEnvelope.type & kEnvelopeOn))
                     difference(kPanningEnvelopePosition, at, pattern, k, command);
@@ -242,7 +242,7 @@ private:
                     case 0xC:
                     case 0xD:
                         if (x == 0 && highNibble(cell.parameter) == 0xC) difference(kNoteCutZero, at, pattern, k, command);
-                        if (x != 0 && song_.patternDelay > 0) difference(kDelayedRowTicks, at, pattern, k, command);
+                        if (x != 0 && playback.patternDelay > 0) difference(kDelayedRowTicks, at, pattern, k, command);
                         break;
                     default: break;
                 }
@@ -251,14 +251,14 @@ private:
         }
     }
 
-    Song& song_;
+    const Song& song_;
     Findings& findings_;
     std::optional<EndedLoop> endedLoop_;
 };
 
 }  // namespace
 
-SongCheck checkSong(Song& song, int32_t rate, double markSeconds) {
+SongCheck checkSong(const Song& song, int32_t rate, double markSeconds) {
     SongCheck check;
     Findings findings;
     RowInspector inspector(song, findings);
@@ -270,27 +270,27 @@ SongCheck checkSong(Song& song, int32_t rate, double markSeconds) {
     const auto mark = int64_t(std::llround(markSeconds * rate));
     CheckLength& length = check.length;
     while (length.frames < bound) {
-        if (pass.endsPass(song)) {
+        if (pass.endsPass(song, playback)) {
             length.repeats = true;
-            length.repeatsAt = nextRowStart(song);
-            const bool ranOffTheEnd = song.nextRow == 0 && song.nextOrder == song.restartPosition &&
-                                      song.orderPosition == song.songLength - 1;
+            length.repeatsAt = nextRowStart(playback);
+            const bool ranOffTheEnd = playback.nextRow == 0 && playback.nextOrder == song.restartPosition &&
+                                      playback.orderPosition == song.songLength - 1;
             length.back = lastRowLeftPattern ? CheckLength::Back::kJump
                           : ranOffTheEnd     ? CheckLength::Back::kRestart
                                              : CheckLength::Back::kLoop;
             break;
         }
-        const bool rowStart = song.tick == 0;
-        song.tickHandler(song);
+        const bool rowStart = playback.tick == 0;
+        playback.tickHandler(song, playback);
         if (rowStart) {
             length.rows += 1;
             lastRowLeftPattern = inspector.inspect();
         }
         const int64_t before = length.frames;
-        length.frames += song.samplesPerTick;
+        length.frames += playback.samplesPerTick;
         if (before <= mark && mark < length.frames) {
             length.markReached = true;
-            length.atMark = {song.orderPosition, playback.row};
+            length.atMark = {playback.orderPosition, playback.readRow};
         }
     }
     // Nothing may go on pointing into the song.

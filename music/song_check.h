@@ -57,6 +57,5 @@ inline constexpr double kCheckBoundSeconds = 7200.0;
 
 // Plays the loaded `song` from its start at `rate` until it repeats a row
 // (or for kCheckBoundSeconds), noting the row playing `markSeconds` in. The
-// song is changed as playing changes it (E5x finetunes) and the voices are
-// reset afterwards; no song may be playing meanwhile.
-SongCheck checkSong(Song& song, int32_t rate, double markSeconds);
+// voices are reset afterwards; no song may be playing meanwhile.
+SongCheck checkSong(const Song& song, int32_t rate, double markSeconds);

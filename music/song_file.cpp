@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "music/file_hooks.h"
 #include "music/memory_file.h"
 
 std::unique_ptr<Song> loadSongBytes(std::span<const uint8_t> bytes, const char* name, std::string& error) {

@@ -15,14 +15,16 @@ struct RowStart {
     int32_t row;
 };
 
-// The order position and row the next songTick starts, when song.tick is 0.
-RowStart nextRowStart(const Song& song);
+struct Playback;
+
+// The order position and row the next songTick starts, when playback.tick is 0.
+RowStart nextRowStart(const Playback& playback);
 
 class PassWatch {
 public:
     // Call before every tick: true when the tick starts a row that ends the
     // pass (the tick has not run; nothing of that row has played).
-    bool endsPass(const Song& song);
+    bool endsPass(const Song& song, const Playback& playback);
 
 private:
     std::vector<bool> started_ = std::vector<bool>(size_t(kOrderTableEntries) * kMaxPatternRows);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "music/output.h"
+#include "music/sequencer.h"
 #include "music/song.h"
 #include "music/song_pass.h"
 
@@ -18,13 +19,13 @@ struct EndWatch {
 };
 std::unique_ptr<EndWatch> watch;
 
-void watchedTick(Song& song) {
-    if (watch->endFrame < 0 && watch->pass.endsPass(song)) watch->endFrame = watch->framesBefore;
-    if (watch->tick != nullptr) watch->tick(song);
-    watch->framesBefore += song.samplesPerTick;
+void watchedTick(const Song& song, Playback& playback) {
+    if (watch->endFrame < 0 && watch->pass.endsPass(song, playback)) watch->endFrame = watch->framesBefore;
+    if (watch->tick != nullptr) watch->tick(song, playback);
+    watch->framesBefore += playback.samplesPerTick;
 }
 
-std::vector<int16_t> renderAll(Song& song, int32_t rate, int64_t maxFrames, bool onePass) {
+std::vector<int16_t> renderAll(const Song& song, int32_t rate, int64_t maxFrames, bool onePass) {
     std::vector<int16_t> pcm;
     if (maxFrames <= 0) return pcm;
     SongRenderer renderer(song, rate, onePass);
@@ -42,11 +43,11 @@ std::vector<int16_t> renderAll(Song& song, int32_t rate, int64_t maxFrames, bool
 
 }  // namespace
 
-SongRenderer::SongRenderer(Song& song, int32_t rate, bool onePass) : song_(song) {
+SongRenderer::SongRenderer(const Song& song, int32_t rate, bool onePass) : song_(song) {
     if (onePass) {
         watch = std::make_unique<EndWatch>();
-        watch->tick = song.tickHandler;
-        song.tickHandler = watchedTick;
+        watch->tick = playback.tickHandler;
+        playback.tickHandler = watchedTick;
     }
     configureOutput(rate);
     // After the prefill the ring holds the song's first output.ringFrames frames.
@@ -56,7 +57,7 @@ SongRenderer::SongRenderer(Song& song, int32_t rate, bool onePass) : song_(song)
 SongRenderer::~SongRenderer() {
     if (started_) stopSong(&song_);
     if (watch) {
-        song_.tickHandler = watch->tick;
+        playback.tickHandler = watch->tick;
         watch.reset();
     }
 }
@@ -86,10 +87,10 @@ int32_t SongRenderer::render(int16_t* destination, int32_t frames) {
     return done;
 }
 
-std::vector<int16_t> renderSong(Song& song, int32_t rate, int64_t frames) {
+std::vector<int16_t> renderSong(const Song& song, int32_t rate, int64_t frames) {
     return renderAll(song, rate, frames, false);
 }
 
-std::vector<int16_t> renderSongOnce(Song& song, int32_t rate, int64_t maxFrames) {
+std::vector<int16_t> renderSongOnce(const Song& song, int32_t rate, int64_t maxFrames) {
     return renderAll(song, rate, maxFrames, true);
 }

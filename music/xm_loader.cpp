@@ -7,8 +7,8 @@
 #include "music/xm_patterns.h"
 #include "music/xm_reader.h"
 
-Sample emptySample;
-Instrument emptyInstrument;
+const Sample emptySample;
+const Instrument emptyInstrument;
 
 namespace {
 
@@ -29,7 +29,6 @@ bool readHeader(Song& song, XmReader& in, int32_t& patternCount) {
     in.bytes(identification, kIdentificationBytes);
     if (std::memcmp(identification, kIdentification, kIdentificationBytes) != 0)
         return in.fail("not an XM module (it does not begin with \"Extended Module: \")");
-    song.tickHandler = songTick;
     song.initialGlobalVolume = kMaximumVolume;
 
     in.seek(kHeaderSizeOffset);
@@ -75,8 +74,8 @@ bool readHeader(Song& song, XmReader& in, int32_t& patternCount) {
 
 }  // namespace
 
-bool parseSong(Song& song, SongStream& stream) {
-    XmReader in(stream);
+bool parseSong(Song& song, HookedFile& file) {
+    XmReader in(file);
     int32_t patternCount = 0;
     bool ok = readHeader(song, in, patternCount);
     if (ok) {
@@ -98,14 +97,14 @@ std::unique_ptr<Song> loadSong(const char* name, SampleHook hook) {
         return nullptr;
     }
     auto song = std::make_unique<Song>();
-    std::unique_ptr<SongStream> stream = openStream(name);
-    if (!stream) {
+    std::unique_ptr<HookedFile> file = openHookedFile(name);
+    if (!file) {
         loadError = shownName + ": cannot be opened";
         return nullptr;
     }
     song->sampleHook = hook;
-    bool ok = parseSong(*song, *stream);
-    closeStream(std::move(stream));
+    bool ok = parseSong(*song, *file);
+    closeHookedFile(std::move(file));
     if (!ok) {
         loadError = shownName + ": " + loadError;
         loadRepairs.clear();

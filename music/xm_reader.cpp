@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-XmReader::XmReader(SongStream& stream) : stream_(stream) {
-    seekStream(&stream_, 0, 2);
-    size_ = std::max(tellStream(&stream_), 0);
-    seekStream(&stream_, 0, 0);
+XmReader::XmReader(HookedFile& file) : file_(file) {
+    seekHookedFile(&file_, 0, 2);
+    size_ = std::max(tellHookedFile(&file_), 0);
+    seekHookedFile(&file_, 0, 0);
 }
 
 void XmReader::bytes(uint8_t* destination, int32_t count) {
-    int32_t got = std::clamp(readStream(destination, count, &stream_), 0, count);
+    int32_t got = std::clamp(readHookedFile(destination, count, &file_), 0, count);
     std::memset(destination + got, 0, static_cast<size_t>(count - got));
 }
 
@@ -35,10 +35,10 @@ uint32_t XmReader::u32() {
 }
 
 void XmReader::seek(int64_t position) {
-    seekStream(&stream_, static_cast<int32_t>(std::clamp<int64_t>(position, 0, size_)), 0);
+    seekHookedFile(&file_, static_cast<int32_t>(std::clamp<int64_t>(position, 0, size_)), 0);
 }
 
-int64_t XmReader::tell() { return tellStream(&stream_); }
+int64_t XmReader::tell() { return tellHookedFile(&file_); }
 
 namespace {
 

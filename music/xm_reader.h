@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "music/song_stream.h"
+#include "music/file_hooks.h"
 
-// Little-endian reads over the loader's stream, with positions in 64 bits so
-// that offsets taken from the file can be added and compared without
-// wrapping. A read cut short by the end of the file leaves the missing bytes
+// Little-endian reads of a module through the file hooks, with positions in
+// 64 bits so that offsets taken from the file can be added and compared
+// without wrapping. A read cut short by the end of the file leaves the missing bytes
 // 0, which is what every field of a fresh record holds.
 class XmReader {
 public:
-    explicit XmReader(SongStream& stream);
+    explicit XmReader(HookedFile& file);
 
     uint8_t u8();
     uint16_t u16();
@@ -35,7 +35,7 @@ public:
     const std::vector<std::string>& repairs() const { return repairs_; }
 
 private:
-    SongStream& stream_;
+    HookedFile& file_;
     int64_t size_;
     std::string error_;
     std::vector<std::string> repairs_;

@@ -69,9 +69,9 @@ TEST(EffectsFlow, SpeedAndBpm) {
         TickPlayer player(playertest::toneModule({{0, 0, {0, 0, 0, 0xF, c.param}}}, 1, 1));
         ASSERT_TRUE(player.loaded());
         player.tick();
-        EXPECT_EQ(player.song().speed, c.speed) << std::hex << int(c.param);
-        EXPECT_EQ(player.song().bpm, c.bpm);
-        EXPECT_EQ(player.song().samplesPerTick, c.framesPerTick);
+        EXPECT_EQ(player.playback().speed, c.speed) << std::hex << int(c.param);
+        EXPECT_EQ(player.playback().bpm, c.bpm);
+        EXPECT_EQ(player.playback().samplesPerTick, c.framesPerTick);
     }
 }
 

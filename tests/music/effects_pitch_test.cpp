@@ -137,14 +137,18 @@ TEST(EffectsPitch, VibratoSwingsAroundTheNote) {
     for (const PitchTick& t : pitch(cells, 10, 10)) EXPECT_EQ(t.period, 4608);
 }
 
-TEST(EffectsPitch, SetFinetuneChangesTheSampleForGood) {
+TEST(EffectsPitch, SetFinetuneChangesTheSampleForTheRestOfThePlay) {
     const Cells cells = {{0, 0, {49, 1, 0, 0xE, 0x58}}, {1, 0, {49, 1, 0, 0, 0}}};
     xmtest::XmModule m = playertest::toneModule(cells, 1, 1);
     TickPlayer player(m);
     ASSERT_TRUE(player.loaded());
     player.ticks(2);
-    EXPECT_EQ(player.song().instruments[0].samples[0]->finetune, 8);
+    EXPECT_EQ(player.playback().finetunes.slots[0], 8);
     EXPECT_EQ(player.channel(0).period, 4608 - 4) << "the next note reads finetune 8";
+    EXPECT_EQ(player.song().instruments[0].samples[0]->finetune, 0) << "the loaded song stays as the file gave it";
+    resetPlayback(player.song());
+    player.ticks(1);
+    EXPECT_EQ(player.channel(0).period, 4608) << "a play from the start begins with the file's finetune";
 }
 
 }  // namespace

@@ -96,11 +96,11 @@ TEST(EffectsVolume, GlobalVolumeReachesTheVoiceWhenItsVolumeIsPushed) {
     TickPlayer player(playertest::toneModule(cells, 3, 1));
     ASSERT_TRUE(player.loaded());
     player.tick();
-    EXPECT_EQ(player.song().globalVolume, 32);
+    EXPECT_EQ(player.playback().globalVolume, 32);
     EXPECT_EQ(player.channel(0).voice->volume, 63);
     player.ticks(3);
     player.ticks(2);
-    EXPECT_EQ(player.song().globalVolume, 32 - 16) << "H08 slides down 8 on each later tick";
+    EXPECT_EQ(player.playback().globalVolume, 32 - 16) << "H08 slides down 8 on each later tick";
 }
 
 TEST(EffectsVolume, TremoloChangeStaysWhenTheNextRowHasAnotherEffect) {

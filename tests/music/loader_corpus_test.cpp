@@ -46,7 +46,6 @@ void expectPlayable(const Song& song, const std::string& name) {
     EXPECT_LE(song.channelCount, kMaxChannels);
     EXPECT_GE(song.defaultBpm, 1);
     EXPECT_LE(song.defaultBpm, 255);
-    EXPECT_EQ(song.tickHandler, &songTick);
     ASSERT_EQ(song.patterns.size(), size_t(song.patternSlots));
     for (int o = 0; o < song.songLength; ++o) EXPECT_LT(song.orderTable[o], song.patternSlots) << "order " << o;
     for (const Pattern& p : song.patterns) {

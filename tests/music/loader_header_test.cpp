@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "music/file_hooks.h"
 #include "music/memory_file.h"
 #include "music/output.h"
 #include "music/song.h"
-#include "music/song_stream.h"
 #include "xm_builder.h"
 
 namespace {
@@ -38,7 +38,6 @@ TEST(LoaderHeader, ReadsTheHeaderFields) {
     EXPECT_EQ(song->defaultBpm, 130);
     EXPECT_EQ(song->orderTable[1], 1);
     EXPECT_EQ(song->initialGlobalVolume, 64);
-    EXPECT_EQ(song->tickHandler, &songTick);
     EXPECT_EQ(song->sampleHook, nullptr);
 }
 
@@ -183,11 +182,11 @@ TEST(LoaderHeader, WithoutHooksOrFileNothingLoads) {
 
 TEST(LoaderHeader, StreamOperationsWithoutStreamDoNothing) {
     uint8_t b = 9;
-    EXPECT_EQ(readStream(&b, 1, nullptr), 0);
+    EXPECT_EQ(readHookedFile(&b, 1, nullptr), 0);
     EXPECT_EQ(b, 9);
-    seekStream(nullptr, 5, 0);
-    EXPECT_EQ(tellStream(nullptr), 0);
-    closeStream(nullptr);
+    seekHookedFile(nullptr, 5, 0);
+    EXPECT_EQ(tellHookedFile(nullptr), 0);
+    closeHookedFile(nullptr);
 }
 
 TEST(LoaderHeader, FreeSongReleasesAndRefusesNone) {

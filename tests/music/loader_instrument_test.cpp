@@ -79,7 +79,7 @@ TEST(LoaderInstrument, InstrumentWithoutSamplesIsFollowedAtItsHeaderSize) {
     ASSERT_TRUE(song) << lastLoadError();
     const Instrument& first = song->instruments[0];
     EXPECT_EQ(first.sampleCount, 0);
-    for (Sample* s : first.samples) EXPECT_EQ(s, &emptySample);
+    for (const Sample* s : first.samples) EXPECT_EQ(s, &emptySample);
     EXPECT_EQ(song->instruments[1].sampleCount, 1);
     EXPECT_EQ(song->instruments[1].samples[0]->data[3], 30 * 256);
 }
@@ -199,7 +199,7 @@ TEST(LoaderInstrument, HeaderSizePastTheEndLeavesTheInstrumentEmpty) {
 
 TEST(LoaderInstrument, EmptyRecordsResolveToEmptySample) {
     EXPECT_EQ(emptyInstrument.sampleCount, 0);
-    for (Sample* s : emptyInstrument.samples) EXPECT_EQ(s, &emptySample);
+    for (const Sample* s : emptyInstrument.samples) EXPECT_EQ(s, &emptySample);
     EXPECT_EQ(emptySample.length, 0u);
     EXPECT_TRUE(emptySample.data.empty());
 }

@@ -239,11 +239,4 @@ TEST_F(MixerTest, NothingHappensForEmptySpans) {
     EXPECT_EQ(buffer[0], 0.0f);
 }
 
-TEST_F(MixerTest, OnlyTheFirst64VoicesAreMixed) {
-    const Sample s = makeSample(std::vector<int16_t>(100, 1000), kLoopForward, 0, 100);
-    unityVoice(s, 0, 1, 0, 64);
-    EXPECT_FLOAT_EQ(mixLeft(4)[0], 0.0f);
-    EXPECT_EQ(mixer.voices[64].position, 0u);
-}
-
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "data/data.h"
 #include "fake_audio_device.h"
+#include "music/file_hooks.h"
 #include "music/memory_file.h"
 #include "music/mixer.h"
 #include "music/output.h"
@@ -45,10 +46,10 @@ TEST(OutputSizes, FramesPerTickFromTheBpm) {
     const std::pair<int32_t, int32_t> cases[] = {{125, 882}, {130, 848}, {32, 3445}, {255, 432}};
     configureOutput(44100);
     for (auto [bpm, frames] : cases) {
-        Song song;
-        setBpm(song, bpm);
-        EXPECT_EQ(song.bpm, bpm);
-        EXPECT_EQ(song.samplesPerTick, frames) << "BPM " << bpm;
+        Playback position;
+        setBpm(position, bpm);
+        EXPECT_EQ(position.bpm, bpm);
+        EXPECT_EQ(position.samplesPerTick, frames) << "BPM " << bpm;
     }
     EXPECT_EQ(framesPerTick(48000, 125), 960);
 }
@@ -72,9 +73,9 @@ std::vector<uint32_t> tickFrames;
 Sample countingSample;
 TickHandler innerTick = nullptr;
 
-void recordingTick(Song& song) {
+void recordingTick(const Song& song, Playback& position) {
     tickFrames.push_back(mixer.voices[0].position);
-    if (innerTick != nullptr) innerTick(song);
+    if (innerTick != nullptr) innerTick(song, position);
     mixer.voices[0].sample = &countingSample;
     mixer.voices[0].stepInteger = 1;
     mixer.voices[0].stepFraction = 0;
@@ -87,13 +88,14 @@ protected:
         tickFrames.clear();
         configureOutput(44100);
     }
+    void TearDown() override { playback.tickHandler = songTick; }
 };
 
 TEST_F(OutputTicks, TicksFallEvery882FramesAcross884FrameBlocks) {
     Song song;
     song.defaultBpm = 125;
     song.defaultTempo = 6;
-    song.tickHandler = recordingTick;
+    playback.tickHandler = recordingTick;
     innerTick = nullptr;
     ASSERT_TRUE(prepareSong(&song));  // mixes the whole ring
     ASSERT_GE(tickFrames.size(), 3u);
@@ -103,7 +105,7 @@ TEST_F(OutputTicks, TicksFallEvery882FramesAcross884FrameBlocks) {
     EXPECT_EQ(tickFrames[2], 884u + 880u);
     EXPECT_EQ(tickFrames.size(), size_t((88400 + 881) / 882)) << "every tick of the ring, once";
     EXPECT_EQ(output.writeBlock, 0) << "the whole ring, once";
-    EXPECT_EQ(song.samplesLeftInTick, 882 * int32_t(tickFrames.size()) - 88400);
+    EXPECT_EQ(playback.samplesLeftInTick, 882 * int32_t(tickFrames.size()) - 88400);
     stopSong(&song);
 }
 
@@ -111,8 +113,8 @@ TEST_F(OutputTicks, RowsAtTempo4Last3528FramesAndThePatternLoops) {
     xmtest::XmModule module = playertest::toneModule({}, 4);
     std::unique_ptr<Song> song = xmtest::loadModule(module);
     ASSERT_TRUE(song);
-    innerTick = song->tickHandler;
-    song->tickHandler = recordingTick;
+    innerTick = songTick;
+    playback.tickHandler = recordingTick;
     ASSERT_TRUE(prepareSong(song.get()));
     for (int i = 0; i < 300; ++i) mixBlock();  // about 6 more seconds
     // Ticks 0, 4, 8 ... start rows; 256 ticks make the 64-row pattern.
@@ -184,7 +186,7 @@ TEST_F(OutputDevice, ThreadRefillsTheBlocksThePlayCursorHasLeft) {
     EXPECT_GE(polls, polled + 3) << "the output thread stopped asking for the play position";
     EXPECT_TRUE(device.priorityRaised);
     EXPECT_EQ(output.writeBlock, 37);
-    EXPECT_TRUE(outputFlags.threadFinished);
+    EXPECT_TRUE(output.threadFinished);
     EXPECT_GE(device.resets, 1) << "the device no longer reads the ring";
     freeSong(std::move(song));
 }
@@ -227,8 +229,8 @@ TEST_F(OutputDevice, PrefillMixesTheWholeRingFromTheStartOfTheSong) {
         return peak;
     };
     EXPECT_GT(loudest(0), 0);
-    EXPECT_EQ(song->orderPosition, 0);
-    EXPECT_EQ(song->row, 16) << "the prefill ran the 101 ticks of 2 seconds, 6 to a row";
+    EXPECT_EQ(playback.orderPosition, 0);
+    EXPECT_EQ(playback.row, 16) << "the prefill ran the 101 ticks of 2 seconds, 6 to a row";
     stopSong(song.get());
     freeSong(std::move(song));
 }

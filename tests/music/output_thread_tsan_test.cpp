@@ -92,9 +92,9 @@ TEST(OutputThread, TheDevicePlaysTheOfflineRenderWhileTheThreadRefillsTheRing) {
     ASSERT_TRUE(openAudio(kRate));
     ASSERT_TRUE(playSong(song.get()));
     while (!device.done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(outputFlags.threadFinished) << "the output thread ended while the song played";
+    EXPECT_FALSE(output.threadFinished) << "the output thread ended while the song played";
     EXPECT_TRUE(stopSong(song.get()));
-    EXPECT_TRUE(outputFlags.threadFinished);
+    EXPECT_TRUE(output.threadFinished);
     closeAudio();
     setAudioDevice(nullptr);
 

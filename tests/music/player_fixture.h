@@ -114,11 +114,12 @@ public:
         if (song_) freeSong(std::move(song_));
     }
     bool loaded() const { return song_ != nullptr; }
-    Song& song() { return *song_; }
+    const Song& song() { return *song_; }
+    Playback& playback() { return ::playback; }
     // Runs one tick and returns the song's tick number it ran.
     int32_t tick() {
-        const int32_t ran = song_->tick;
-        song_->tickHandler(*song_);
+        const int32_t ran = ::playback.tick;
+        ::playback.tickHandler(*song_, ::playback);
         return ran;
     }
     void ticks(int count) {
@@ -128,18 +129,18 @@ public:
     // mixBlock interleaves them; returns those frames (left, right).
     std::vector<float> tickAndMix() {
         tick();
-        std::vector<float> out(size_t(song_->samplesPerTick) * 2, 0.0f);
-        mixVoices(out.data(), song_->samplesPerTick);
+        std::vector<float> out(size_t(::playback.samplesPerTick) * 2, 0.0f);
+        mixVoices(out.data(), ::playback.samplesPerTick);
         return out;
     }
-    Channel& channel(int k) { return playback.channels[k]; }
+    Channel& channel(int k) { return ::playback.channels[k]; }
     // The (order position, row) of every row started during `count` ticks.
     std::vector<std::pair<int32_t, int32_t>> rowStarts(int count) {
         std::vector<std::pair<int32_t, int32_t>> started;
         for (int i = 0; i < count; ++i) {
-            if (song_->tick == 0) {
-                const int32_t order = song_->nextOrder >= 0 ? song_->nextOrder : song_->orderPosition;
-                started.emplace_back(order, song_->nextRow >= 0 ? song_->nextRow : song_->row);
+            if (::playback.tick == 0) {
+                const Playback& p = ::playback;
+                started.emplace_back(p.nextOrder >= 0 ? p.nextOrder : p.orderPosition, p.nextRow >= 0 ? p.nextRow : p.row);
             }
             tick();
         }

@@ -83,7 +83,8 @@ TEST(SequencerVoice, VolumeAndPanReachTheVoice) {
     configureOutput(44100);
     Song song;
     song.flags = 1;
-    song.globalVolume = 64;
+    Playback position;
+    position.globalVolume = 64;
     struct Case {
         int32_t envelope, volume, fadeout, pan, panEnvelope, voiceVolume, voicePan;
     };
@@ -106,7 +107,7 @@ TEST(SequencerVoice, VolumeAndPanReachTheVoice) {
         channel.panningEnvelope.value = c.panEnvelope;
         channel.period = 4608;
         channel.updateFlags = kUpdateVolume | kUpdatePan | kUpdateFrequency;
-        updateVoice(channel, emptySample, song);
+        updateVoice(channel, emptySample, song, position);
         EXPECT_EQ(mixer.voices[0].volume, c.voiceVolume);
         EXPECT_EQ(mixer.voices[0].pan, c.voicePan);
         EXPECT_EQ(mixer.voices[0].stepFraction, 814485521u) << "8363 Hz";

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "music/file_hooks.h"
 #include "music/memory_file.h"
 #include "music/song.h"
 

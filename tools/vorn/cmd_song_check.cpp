@@ -10,7 +10,6 @@
 #include "music/song.h"
 #include "music/song_check.h"
 #include "music/song_file.h"
-#include "music/start_music.h"
 #include "tools/args/args.h"
 #include "tools/vorn/commands.h"
 

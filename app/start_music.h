@@ -1,10 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
-// The rate the intro plays its song at.
-inline constexpr int32_t kMusicRate = 44100;
-
 // Plays the song held in the program on the audio device handed in with
 // setAudioDevice (music/output.h), at kMusicRate, from the output thread.
 // Prints "Error upon initialization" when the device cannot be opened and

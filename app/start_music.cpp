@@ -1,7 +1,8 @@
-#include "music/start_music.h"
+#include "app/start_music.h"
 
 #include "base/console_text.h"
 #include "data/data.h"
+#include "music/file_hooks.h"
 #include "music/memory_file.h"
 #include "music/output.h"
 #include "music/song.h"
