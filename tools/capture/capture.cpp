@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
+#include "scene/scene_uploads.h"
 #include "tools/media/video_writer.h"
 #include "tools/capture/capture.h"
 #include "tools/vorn/quiet_stdout.h"
@@ -236,7 +237,7 @@ int captureIntro(int argc, char** argv) {
         glRenderer = std::make_unique<GLRenderer>(false);
         setRenderer(glRenderer.get());
         if (file.scene) {
-            file.scene->build();
+            buildScene(*file.scene, *glRenderer);
             setScene(file.scene.get());
         } else {
             intro = std::make_unique<Intro>();

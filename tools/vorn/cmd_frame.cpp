@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
+#include "scene/scene_uploads.h"
 #include "tools/vorn/commands.h"
 #include "tools/media/png_writer.h"
 #include "tools/vorn/quiet_stdout.h"
@@ -94,7 +95,7 @@ int runFrame(int argc, char** argv) {
         static GLRenderer glRenderer(clientMemory);
         setRenderer(&glRenderer);
         if (file.scene) {
-            file.scene->build();
+            buildScene(*file.scene, glRenderer);
             setScene(file.scene.get());
             renderTimelineFrame(file.timeline, float(t));
         } else {
