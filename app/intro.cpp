@@ -6,6 +6,7 @@
 #include "scene/operation_registry.h"
 #include "scene/scene_drawing.h"
 #include "scene/scene_loader.h"
+#include "scene/scene_uploads.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ Intro::Intro() {
         scene = loadScene(registry, bytes.data(), int32_t(bytes.size()));
     }
     consoleText("initing intro!!\n");
-    scene->build();
+    buildScene(*scene, *renderer());
     setScene(scene.get());
 }
 

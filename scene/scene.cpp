@@ -1,16 +1,7 @@
 #include "scene/scene.h"
 
-#include "base/console_text.h"
-
 namespace {
 Scene* current = nullptr;
-}
-
-void Scene::build() {
-    for (const auto& texture : textures) texture->build();
-    consoleText("textures...\n");
-    for (const auto& object : objects) object->build();
-    consoleText("objects...\n");
 }
 
 TextureDef* Scene::findTexture(uint8_t id) const {

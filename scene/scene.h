@@ -11,13 +11,10 @@
 #include "texgen/texture_def.h"
 
 // Everything the scene data describes, in data order per kind. Made by
-// loadScene, built once at start-up, then read by drawing through scene().
+// loadScene, built once at start-up (buildScene), then read by drawing
+// through scene().
 class Scene {
 public:
-    // Builds every texture, then every object, printing "textures..." and
-    // "objects..." after each group.
-    void build();
-
     // The first record with this id, or null; ids are compared unsigned.
     TextureDef* findTexture(uint8_t id) const;
     Material* findMaterial(uint8_t id) const;

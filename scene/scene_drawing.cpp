@@ -54,16 +54,16 @@ const TextureDef* textureFor(uint8_t textureId, const SceneObject& object) {
 
 }  // namespace
 
-void SceneObject::draw() {
-    const Material* material = scene()->findMaterial(materialId);
+void drawObject(const SceneObject& object) {
+    const Material* material = scene()->findMaterial(object.materialId);
     if (!material) {
-        reportOnce("object %d skipped: material %d is not in the scene", id, materialId);
+        reportOnce("object %d skipped: material %d is not in the scene", object.id, object.materialId);
         return;
     }
     const TextureDef* texture1 = nullptr;
     const TextureDef* texture2 = nullptr;
-    if ((material->status & Material::kHasTexture1) && !(texture1 = textureFor(material->texture1, *this))) return;
-    if ((material->status & Material::kHasTexture2) && !(texture2 = textureFor(material->texture2, *this))) return;
+    if ((material->status & Material::kHasTexture1) && !(texture1 = textureFor(material->texture1, object))) return;
+    if ((material->status & Material::kHasTexture2) && !(texture2 = textureFor(material->texture2, object))) return;
 
     Renderer* r = renderer();
     r->enableCulling();
@@ -77,41 +77,41 @@ void SceneObject::draw() {
         r->disableLighting();
     }
 
-    r->translate(position.x, position.y, position.z);
-    r->rotate(degrees(rotation.z), 0, 0, 1);
-    r->rotate(degrees(rotation.y), 0, 1, 0);
-    r->rotate(degrees(rotation.x), 1, 0, 0);
-    r->scale(scale.x, scale.y, scale.z);
+    r->translate(object.position.x, object.position.y, object.position.z);
+    r->rotate(degrees(object.rotation.z), 0, 0, 1);
+    r->rotate(degrees(object.rotation.y), 0, 1, 0);
+    r->rotate(degrees(object.rotation.x), 1, 0, 0);
+    r->scale(object.scale.x, object.scale.y, object.scale.z);
 
     // The environment mode is set before the unit is chosen, so it lands on
     // whichever unit the previous object left current (unit 1 after the
     // first object): kept, the pictures depend on it.
     if (texture1) {
-        r->setTextureEnvMode(2);
+        r->setTextureEnvMode(TextureEnvMode::Replace);
         r->setTextureUnit(0);
         r->bindTexture(texture1->textureHandle);
     }
     if (texture2) {
         r->setTextureUnit(1);
-        r->setTextureEnvMode(0);
+        r->setTextureEnvMode(TextureEnvMode::Add);
         r->bindTexture(texture2->textureHandle);
-        r->enableTexGen(0);
+        r->enableTexGen(TexGenMode::SphereMap);
     } else {
         r->disableTextureUnit(1);
     }
 
-    r->bindBuffer(0, positionBuffer);
-    r->setVertexArray(0, 3, 0, 0);
-    r->bindBuffer(0, normalBuffer);
-    r->setNormalArray(0, 3, 0, 0);
+    r->bindBuffer(BufferKind::Vertex, object.positionBuffer);
+    r->setVertexArray(0, 3, DataType::Float, 0);
+    r->bindBuffer(BufferKind::Vertex, object.normalBuffer);
+    r->setNormalArray(0, 3, DataType::Float, 0);
     r->setTextureUnit(0);
-    r->bindBuffer(0, texCoordBuffer0);
-    r->setTexCoordArray(0, 2, 0, 0);
+    r->bindBuffer(BufferKind::Vertex, object.texCoordBuffer0);
+    r->setTexCoordArray(0, 2, DataType::Float, 0);
     r->setTextureUnit(1);
-    r->bindBuffer(0, texCoordBuffer1);
-    r->setTexCoordArray(0, 2, 0, 0);
-    r->bindBuffer(1, indexBuffer);
-    r->setIndexArray(0, faces.count() * 3, 4);
+    r->bindBuffer(BufferKind::Vertex, object.texCoordBuffer1);
+    r->setTexCoordArray(0, 2, DataType::Float, 0);
+    r->bindBuffer(BufferKind::Index, object.indexBuffer);
+    r->setIndexArray(0, object.faces.count() * 3, DataType::UnsignedInt);
     r->drawIndexedTriangles();
 }
 
@@ -132,7 +132,7 @@ void drawView(View& view, float t) {
         renderer()->pushMatrix();
         SceneObject* object = s->objects[index];
         object->animate(t);
-        object->draw();
+        drawObject(*object);
         renderer()->popMatrix();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "math/vec3.h"
 #include "scene_model/operation.h"
@@ -30,9 +31,18 @@ struct IndexList {
     int32_t capacity;
 };
 
+// The geometry of a built object as the renderer takes it: position, normal
+// and texture coordinates per vertex, three corner indices per face.
+struct PackedGeometry {
+    std::vector<float> positions;
+    std::vector<float> normals;
+    std::vector<float> texCoords;
+    std::vector<int32_t> indices;
+};
+
 // One drawable thing of the scene: identity, generator operations, material,
-// transform, animation tracks, geometry lists and, once built, the renderer
-// buffers that hold the packed geometry.
+// transform, animation tracks, geometry lists and, once uploaded, the handles
+// of the renderer buffers that hold the packed geometry.
 class SceneObject {
 public:
     static constexpr int32_t kGeometryCapacity = 30000;
@@ -50,9 +60,10 @@ public:
     void appendGeometry(SceneObject& other);  // offsets other's own triangles too
     void release();
 
+    // Runs the operations on this object, filling its geometry lists.
     void build();
+    PackedGeometry packedGeometry() const;
     void animate(float t);
-    void draw();
 
     uint8_t id = 0;
     uint8_t flags = 0;

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-#include "render/renderer.h"
 #include "texgen/blend.h"
 
 namespace {
-
-// The build passes repeat wrapping and a fifth argument the renderer ignores.
-constexpr int32_t kRepeatWrap = 0;
-constexpr int32_t kUnusedTextureArgument = 6;
 
 std::unique_ptr<Canvas> blankCanvas(int32_t width, int32_t height) {
     auto canvas = std::make_unique<Canvas>(width, height);
@@ -26,7 +21,7 @@ void TextureLayer::render(Canvas& target) {
     }
 }
 
-uint32_t TextureDef::build() {
+void TextureDef::build() {
     canvas = blankCanvas(int32_t(width), int32_t(height));
     // Not cleared between layers: a layer starts from what the previous one
     // left there.
@@ -35,10 +30,4 @@ uint32_t TextureDef::build() {
         layer->render(*scratch);
         combine(*canvas, *canvas, *scratch, layer->blendMode);
     }
-    // Headless tools build the pixels with no renderer to upload them to.
-    if (Renderer* r = renderer()) {
-        textureHandle = r->createTexture(canvas->width, canvas->height, canvas->pixels.get(), kRepeatWrap,
-                                         kUnusedTextureArgument);
-    }
-    return textureHandle;
 }

@@ -18,10 +18,11 @@ public:
     uint32_t blendMode = 0;
 };
 
-// One texture of the scene, filled by the loader and built at start-up.
+// One texture of the scene, filled by the loader and built at start-up;
+// textureHandle names it once the scene layer has uploaded its pixels.
 class TextureDef {
 public:
-    uint32_t build();  // renders the layers, uploads, returns the texture name
+    void build();  // renders the layers into `canvas`
 
     PtrArray<TextureLayer> layers;
     uint32_t width = 0;

@@ -26,6 +26,7 @@
 #include "render/gl/gl_renderer.h"
 #include "scene/operation_registry.h"
 #include "scene/scene_loader.h"
+#include "scene/scene_uploads.h"
 #include "texgen/noise.h"
 
 namespace {
@@ -59,11 +60,17 @@ __attribute__((noinline)) std::unique_ptr<Scene> phaseScene(const OperationRegis
 }
 
 __attribute__((noinline)) void phaseTextures(Scene& scene) {
-    for (const auto& texture : scene.textures) texture->build();
+    for (const auto& texture : scene.textures) {
+        texture->build();
+        uploadTexture(*texture, *renderer());
+    }
 }
 
 __attribute__((noinline)) void phaseObjects(Scene& scene) {
-    for (const auto& object : scene.objects) object->build();
+    for (const auto& object : scene.objects) {
+        object->build();
+        uploadObject(*object, *renderer());
+    }
 }
 
 __attribute__((noinline)) std::unique_ptr<Song> phaseSongLoad() {

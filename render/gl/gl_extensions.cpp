@@ -2,31 +2,18 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
-
-namespace ext {
-#define VORN_DEFINE_ENTRY_POINT(type, name) type name = nullptr;
-VORN_GL_EXTENSION_ENTRY_POINTS(VORN_DEFINE_ENTRY_POINT)
-#undef VORN_DEFINE_ENTRY_POINT
-}  // namespace ext
-
 namespace {
 
-// One row per entry point, in list order: the loader walks the table rather
-// than repeating its few instructions for each of the 41 names.
-struct EntryPointSlot {
-    const char* name;
-    void* pointer;  // the ext:: variable
-};
-#define VORN_ENTRY_POINT_SLOT(type, name) {#name, &ext::name},
-const EntryPointSlot kEntryPointSlots[] = {VORN_GL_EXTENSION_ENTRY_POINTS(VORN_ENTRY_POINT_SLOT)};
-#undef VORN_ENTRY_POINT_SLOT
-
-// Entry points are stored as the driver's untyped addresses; function and
-// object pointers have one size and representation on every target.
-void store(const EntryPointSlot& slot, void* address) {
-    static_assert(sizeof address == sizeof ext::glActiveTextureARB);
-    std::memcpy(slot.pointer, &address, sizeof address);
+template <typename Function>
+EntryPoint<Function> resolve(const char* name, const char* coreName, ProcLookup lookup) {
+    void* address = lookup(name);
+    if (address == nullptr) address = lookup(coreName);
+    // Entry points come as the driver's untyped addresses; function and
+    // object pointers have one size and representation on every target.
+    Function function = nullptr;
+    static_assert(sizeof address == sizeof function);
+    std::memcpy(&function, &address, sizeof address);
+    return {name, function, false};
 }
 
 }  // namespace
@@ -53,16 +40,13 @@ bool isExtensionSupported(const char* name) {
     return hasExtensionWord(extensions, name);
 }
 
-bool loadExtensions(ProcLookup lookup) {
-    // Cleared first so that a second load (a second renderer in a tool or
-    // test) leaves the names after a missing one null, as the first does.
-    for (const EntryPointSlot& slot : kEntryPointSlots) store(slot, nullptr);
-    for (const EntryPointSlot& slot : kEntryPointSlots) {
-        void* address = lookup(slot.name);
-        if (address == nullptr) return false;
-        store(slot, address);
-    }
-    return true;
+GLEntryPoints loadEntryPoints(ProcLookup lookup) {
+    return {
+        resolve<PFNGLACTIVETEXTUREARBPROC>("glActiveTextureARB", "glActiveTexture", lookup),
+        resolve<PFNGLCLIENTACTIVETEXTUREARBPROC>("glClientActiveTextureARB", "glClientActiveTexture", lookup),
+        resolve<PFNGLGENBUFFERSARBPROC>("glGenBuffersARB", "glGenBuffers", lookup),
+        resolve<PFNGLBINDBUFFERARBPROC>("glBindBufferARB", "glBindBuffer", lookup),
+        resolve<PFNGLBUFFERDATAARBPROC>("glBufferDataARB", "glBufferData", lookup),
+        resolve<PFNGLDELETEBUFFERSARBPROC>("glDeleteBuffersARB", "glDeleteBuffers", lookup),
+    };
 }
-
-bool loadExtensions() { return loadExtensions(platform::glProcAddress); }

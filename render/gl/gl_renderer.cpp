@@ -4,25 +4,14 @@
 
 #include "platform/platform.h"
 #include "render/gl/gl_enumerant_tables.h"
-#include "render/gl/gl_extensions.h"
 
 namespace {
 
-// The float nearest 1/255: colour bytes become channel values through it.
-constexpr float kByteToUnit = 0.003921569f;
 constexpr int32_t kTextureUnits = 4;
 
 }  // namespace
 
-GLRenderer::GLRenderer(bool forceClientMemory) {
-    // The loader's result is not examined: a missing name is caught per call
-    // by the entry points below.
-    loadExtensions();
-    entryPoints = resolveRendererEntryPoints(platform::glProcAddress);
-
-    billboardVertices.resize(kBillboardAreaBytes / sizeof(float));
-    billboardTexCoords.resize(kBillboardAreaBytes / sizeof(float));
-
+GLRenderer::GLRenderer(bool forceClientMemory) : entryPoints(loadEntryPoints(platform::glProcAddress)) {
     disableLighting();
     disableTexGen();
     disableCulling();
@@ -30,19 +19,7 @@ GLRenderer::GLRenderer(bool forceClientMemory) {
     disableNormalize();
     disableBlending();
 
-    if (isExtensionSupported("GL_ARB_vertex_buffer_object") && !forceClientMemory) {
-        bufferMode = kBufferObjects;
-    } else {
-        bufferMode = kClientMemory;
-        nextArrayHandle = 1;
-        nextIndexHandle = 1;
-        // Handle 0 means "no buffer": its record keeps positions equal to handles.
-        arrayBuffers.append(BufferRecord{nullptr, 0, kNullRecordBytes});
-        indexBuffers.append(BufferRecord{nullptr, 0, kNullRecordBytes});
-    }
-
-    bindBuffer(0, 0);
-    bindBuffer(1, 0);
+    chooseBufferMode(!isExtensionSupported("GL_ARB_vertex_buffer_object") || forceClientMemory);
 }
 
 int32_t GLRenderer::maxTextureUnits() {
@@ -51,24 +28,16 @@ int32_t GLRenderer::maxTextureUnits() {
     return units;
 }
 
-void GLRenderer::setViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
-    viewportWidth = width;
-    viewportHeight = height;
-    glViewport(x, y, width, height);
+void GLRenderer::applyViewport(int32_t x, int32_t y, int32_t width, int32_t height) { glViewport(x, y, width, height); }
+
+void GLRenderer::applyClearColour(float red, float green, float blue, float alpha) {
+    glClearColor(red, green, blue, alpha);
 }
 
-int32_t GLRenderer::getViewportWidth() { return viewportWidth; }
-int32_t GLRenderer::getViewportHeight() { return viewportHeight; }
-
-void GLRenderer::setClearColour(uint32_t colour) {
-    glClearColor(float(colour & 0xFF) * kByteToUnit, float((colour >> 8) & 0xFF) * kByteToUnit,
-                 float((colour >> 16) & 0xFF) * kByteToUnit, float((colour >> 24) & 0xFF) * kByteToUnit);
-}
-
-void GLRenderer::setMatrixMode(int32_t mode) {
-    if (mode == 0) {
+void GLRenderer::setMatrixMode(MatrixMode mode) {
+    if (mode == MatrixMode::Modelview) {
         glMatrixMode(GL_MODELVIEW);
-    } else if (mode == 1) {
+    } else if (mode == MatrixMode::Projection) {
         glMatrixMode(GL_PROJECTION);
     }
 }
@@ -91,8 +60,6 @@ void GLRenderer::setOrtho2D(float left, float right, float bottom, float top) {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void GLRenderer::reserved() {}
-
 void GLRenderer::translate(float x, float y, float z) { glTranslatef(x, y, z); }
 void GLRenderer::rotate(float angleDegrees, float x, float y, float z) { glRotatef(angleDegrees, x, y, z); }
 void GLRenderer::scale(float x, float y, float z) { glScalef(x, y, z); }
@@ -110,7 +77,7 @@ void GLRenderer::disableTexGen() {
     glDisable(GL_TEXTURE_GEN_T);
 }
 
-void GLRenderer::enableTexGen(int32_t mode) {
+void GLRenderer::enableTexGen(TexGenMode mode) {
     const GLint generation = GLint(enumerant(kTexGenModes, mode));
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, generation);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, generation);
@@ -118,9 +85,8 @@ void GLRenderer::enableTexGen(int32_t mode) {
     glEnable(GL_TEXTURE_GEN_T);
 }
 
-void GLRenderer::setTextureEnvMode(int32_t mode) {
+void GLRenderer::setTextureEnvMode(TextureEnvMode mode) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GLint(enumerant(kTextureEnvModes, mode)));
-    textureEnvMode = mode;
 }
 
 void GLRenderer::enableCulling() { glEnable(GL_CULL_FACE); }
@@ -146,16 +112,16 @@ void GLRenderer::setTextureUnit(int32_t unit) {
     entryPoints.clientActiveTexture(GLenum(GL_TEXTURE0_ARB + unit));
 }
 
-uint32_t GLRenderer::createTexture(int32_t width, int32_t height, const void* pixels, int32_t clamp,
+uint32_t GLRenderer::createTexture(int32_t width, int32_t height, const void* pixels, TextureWrap wrap,
                                    int32_t /*unused*/) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    const GLint wrap = clamp != 0 ? GL_CLAMP : GL_REPEAT;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    const GLint wrapMode = wrap != TextureWrap::Repeat ? GL_CLAMP : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
     // Unit state, not texture state: it applies to whatever the unit draws next.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     // Pixel bytes in memory are R, G, B, A.
@@ -189,7 +155,7 @@ void GLRenderer::disableTextureUnit(int32_t unit) {
     glDisable(GL_TEXTURE_2D);
 }
 
-void GLRenderer::setBlendFunc(int32_t source, int32_t destination) {
+void GLRenderer::setBlendFunc(BlendFactor source, BlendFactor destination) {
     glBlendFunc(enumerant(kBlendFactors, source), enumerant(kBlendFactors, destination));
 }
 

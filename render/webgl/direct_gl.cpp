@@ -19,14 +19,14 @@ void enableDepthTest() { glEnable(GL_DEPTH_TEST); }
 
 void perspective(double fovY, double aspect, double zNear, double zFar) {
     webgl::FixedFunctionState& state = webgl::fixedFunctionState();
-    state.matrixMode = webgl::MatrixMode::Projection;
+    state.matrixMode = MatrixMode::Projection;
     state.projection.back() = ::perspective(fovY, aspect, zNear, zFar);
 }
 
 void lookAt(double eyeX, double eyeY, double eyeZ, double centreX, double centreY, double centreZ, double upX,
             double upY, double upZ) {
     webgl::FixedFunctionState& state = webgl::fixedFunctionState();
-    state.matrixMode = webgl::MatrixMode::Modelview;
+    state.matrixMode = MatrixMode::Modelview;
     state.modelview.back() = ::lookAt(eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/renderer.h"
 #include "render/webgl/matrix4.h"
 
 // The fixed-function state of the desktop GL that WebGL 2 does not keep: the
@@ -13,12 +14,6 @@
 // direct calls of a frame (projection, camera) share it; the shaders read it
 // at every draw.
 namespace webgl {
-
-enum class MatrixMode { Modelview, Projection };
-
-// Indices of the renderer's environment and generation tables.
-enum TextureEnvMode : int32_t { kEnvAdd = 0, kEnvModulate = 1, kEnvReplace = 2 };
-enum TexGenMode : int32_t { kTexGenSphereMap = 0, kTexGenObjectLinear = 1, kTexGenEyeLinear = 2 };
 
 // The shaders draw two texture units, as the intro's materials use.
 constexpr int kDrawnTextureUnits = 2;
@@ -29,9 +24,9 @@ constexpr size_t kMatrixStackDepth = 32;
 struct TextureUnitState {
     bool enabled = false;  // GL_TEXTURE_2D
     GLuint texture = 0;
-    int32_t envMode = kEnvModulate;
+    TextureEnvMode envMode = TextureEnvMode::Modulate;
     bool texGen = false;  // S and T are always switched together
-    int32_t texGenMode = kTexGenEyeLinear;
+    TexGenMode texGenMode = TexGenMode::EyeLinear;
 };
 
 // One vertex array: from a buffer object at an offset, or from memory the

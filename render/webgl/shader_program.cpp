@@ -191,8 +191,8 @@ void ShaderProgram::apply(const FixedFunctionState& state, const bool (&clampToB
     glUniform1i(flatShading, state.flatShading);
     for (int unit = 0; unit < kDrawnTextureUnits; ++unit) {
         const TextureUnitState& u = state.units[unit];
-        glUniform1i(unitMode[unit], u.enabled ? u.envMode : -1);
-        glUniform1i(texGen[unit], u.texGen ? u.texGenMode : -1);
+        glUniform1i(unitMode[unit], u.enabled ? int32_t(u.envMode) : -1);
+        glUniform1i(texGen[unit], u.texGen ? int32_t(u.texGenMode) : -1);
         glUniform1i(clamp[unit], clampToBorder[unit]);
     }
 }

@@ -7,13 +7,14 @@ using webgl::fixedFunctionState;
 
 namespace {
 
-// The float nearest 1/255: colour bytes become channel values through it.
-constexpr float kByteToUnit = 0.003921569f;
 constexpr GLenum kBlendFactors[] = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA};
 constexpr int32_t kEnvModeCount = 3;
 constexpr int32_t kTexGenModeCount = 3;
 
-bool inTable(int32_t index, int32_t size) { return index >= 0 && index < size; }
+template <typename Choice>
+bool inTable(Choice choice, int32_t size) {
+    return int32_t(choice) >= 0 && int32_t(choice) < size;
+}
 
 void setSwitch(GLenum capability, bool on) { on ? glEnable(capability) : glDisable(capability); }
 
@@ -21,8 +22,6 @@ void setSwitch(GLenum capability, bool on) { on ? glEnable(capability) : glDisab
 
 WebGLRenderer::WebGLRenderer(bool forceClientMemory) {
     program.build();
-    billboardVertices.resize(kBillboardAreaBytes / sizeof(float));
-    billboardTexCoords.resize(kBillboardAreaBytes / sizeof(float));
     glGenBuffers(webgl::kAttributeCount, streamBuffers);
     glGenBuffers(1, &streamIndexBuffer);
 
@@ -40,38 +39,22 @@ WebGLRenderer::WebGLRenderer(bool forceClientMemory) {
     disableNormalize();
     disableBlending();
 
-    if (forceClientMemory) {
-        bufferMode = kClientMemory;
-        nextArrayHandle = 1;
-        nextIndexHandle = 1;
-        // Handle 0 means "no buffer": its record keeps positions equal to handles.
-        arrayBuffers.append(BufferRecord{nullptr, 0, kNullRecordBytes});
-        indexBuffers.append(BufferRecord{nullptr, 0, kNullRecordBytes});
-    }
-    bindBuffer(0, 0);
-    bindBuffer(1, 0);
+    chooseBufferMode(forceClientMemory);
 }
 
 // Two units are drawn: that is what a caller may count on.
 int32_t WebGLRenderer::maxTextureUnits() { return webgl::kDrawnTextureUnits; }
 
-void WebGLRenderer::setViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
-    viewportWidth = width;
-    viewportHeight = height;
+void WebGLRenderer::applyViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
     glViewport(x, y, width, height);
 }
 
-int32_t WebGLRenderer::getViewportWidth() { return viewportWidth; }
-int32_t WebGLRenderer::getViewportHeight() { return viewportHeight; }
-
-void WebGLRenderer::setClearColour(uint32_t colour) {
-    glClearColor(float(colour & 0xFF) * kByteToUnit, float((colour >> 8) & 0xFF) * kByteToUnit,
-                 float((colour >> 16) & 0xFF) * kByteToUnit, float((colour >> 24) & 0xFF) * kByteToUnit);
+void WebGLRenderer::applyClearColour(float red, float green, float blue, float alpha) {
+    glClearColor(red, green, blue, alpha);
 }
 
-void WebGLRenderer::setMatrixMode(int32_t mode) {
-    if (mode == 0) fixedFunctionState().matrixMode = webgl::MatrixMode::Modelview;
-    if (mode == 1) fixedFunctionState().matrixMode = webgl::MatrixMode::Projection;
+void WebGLRenderer::setMatrixMode(MatrixMode mode) {
+    if (inTable(mode, 2)) fixedFunctionState().matrixMode = mode;
 }
 
 void WebGLRenderer::loadIdentity() { fixedFunctionState().current() = Matrix4::identity(); }
@@ -91,16 +74,14 @@ void WebGLRenderer::popMatrix() {
 void WebGLRenderer::setPerspective(float fovY, float aspect, float zNear, float zFar) {
     FixedFunctionState& state = fixedFunctionState();
     state.projection.back() = perspective(fovY, aspect, zNear, zFar);
-    state.matrixMode = webgl::MatrixMode::Modelview;
+    state.matrixMode = MatrixMode::Modelview;
 }
 
 void WebGLRenderer::setOrtho2D(float left, float right, float bottom, float top) {
     FixedFunctionState& state = fixedFunctionState();
     state.projection.back() = ortho2D(left, right, bottom, top);
-    state.matrixMode = webgl::MatrixMode::Modelview;
+    state.matrixMode = MatrixMode::Modelview;
 }
-
-void WebGLRenderer::reserved() {}
 
 void WebGLRenderer::translate(float x, float y, float z) {
     Matrix4& m = fixedFunctionState().current();
@@ -130,7 +111,7 @@ void WebGLRenderer::disableTexGen() {
     state.units[state.activeUnit].texGen = false;
 }
 
-void WebGLRenderer::enableTexGen(int32_t mode) {
+void WebGLRenderer::enableTexGen(TexGenMode mode) {
     FixedFunctionState& state = fixedFunctionState();
     // An unknown mode is refused and the previous one stays, but the
     // generation is switched on all the same, as on the desktop.
@@ -138,10 +119,9 @@ void WebGLRenderer::enableTexGen(int32_t mode) {
     state.units[state.activeUnit].texGen = true;
 }
 
-void WebGLRenderer::setTextureEnvMode(int32_t mode) {
+void WebGLRenderer::setTextureEnvMode(TextureEnvMode mode) {
     FixedFunctionState& state = fixedFunctionState();
     if (inTable(mode, kEnvModeCount)) state.units[state.activeUnit].envMode = mode;
-    textureEnvMode = mode;
 }
 
 void WebGLRenderer::enableCulling() { glEnable(GL_CULL_FACE); }
@@ -167,7 +147,7 @@ void WebGLRenderer::setTextureUnit(int32_t unit) {
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
 }
 
-uint32_t WebGLRenderer::createTexture(int32_t width, int32_t height, const void* pixels, int32_t clamp,
+uint32_t WebGLRenderer::createTexture(int32_t width, int32_t height, const void* pixels, TextureWrap wrap,
                                       int32_t /*unused*/) {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -176,13 +156,14 @@ uint32_t WebGLRenderer::createTexture(int32_t width, int32_t height, const void*
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     // WebGL has no GL_CLAMP: the sampler clamps to the edge texel and the
     // shader blends in the border for textures listed here.
-    const GLint wrap = clamp != 0 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (clamp != 0) clampedTextures.insert(name);
+    const bool clamp = wrap != TextureWrap::Repeat;
+    const GLint wrapMode = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
+    if (clamp) clampedTextures.insert(name);
     // Unit state, not texture state: it applies to whatever the unit draws next.
     FixedFunctionState& state = fixedFunctionState();
-    state.units[state.activeUnit].envMode = webgl::kEnvModulate;
+    state.units[state.activeUnit].envMode = TextureEnvMode::Modulate;
     state.units[state.activeUnit].texture = name;
 
     const std::vector<MipLevel> levels = buildMipmaps(width, height, static_cast<const uint8_t*>(pixels));
@@ -208,8 +189,8 @@ void WebGLRenderer::disableTextureUnit(int32_t unit) {
     state.units[state.activeUnit].enabled = false;
 }
 
-void WebGLRenderer::setBlendFunc(int32_t source, int32_t destination) {
+void WebGLRenderer::setBlendFunc(BlendFactor source, BlendFactor destination) {
     // An index outside the table is refused and the function stays.
     if (!inTable(source, 3) || !inTable(destination, 3)) return;
-    glBlendFunc(kBlendFactors[source], kBlendFactors[destination]);
+    glBlendFunc(kBlendFactors[int32_t(source)], kBlendFactors[int32_t(destination)]);
 }

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "render/gl/renderer_entry_points.h"
-
 namespace {
 
 TEST(ExtensionWord, MatchesWholeWordsOnly) {
@@ -71,46 +69,26 @@ protected:
     }
 };
 
-TEST_F(LoaderTest, AsksForAll41NamesInOrder) {
-    EXPECT_TRUE(loadExtensions(fakeLookup));
-    ASSERT_EQ(asked.size(), 41u);
-    EXPECT_EQ(asked[0], "glMultiTexCoord1dARB");
-    EXPECT_EQ(asked[31], "glMultiTexCoord4svARB");
-    EXPECT_EQ(asked[32], "glActiveTextureARB");
-    EXPECT_EQ(asked[33], "glClientActiveTextureARB");
-    EXPECT_EQ(asked[34], "glPointParameterfARB");
-    EXPECT_EQ(asked[36], "glGenBuffersARB");
-    EXPECT_EQ(asked[40], "glGetBufferParameterivARB");
-    EXPECT_EQ(reinterpret_cast<void*>(ext::glActiveTextureARB), addressOf("glActiveTextureARB"));
-    EXPECT_EQ(reinterpret_cast<void*>(ext::glGetBufferParameterivARB), addressOf("glGetBufferParameterivARB"));
+TEST_F(LoaderTest, AsksOnceForEachEntryPointTheRendererCalls) {
+    const GLEntryPoints entry = loadEntryPoints(fakeLookup);
+    EXPECT_EQ(asked, (std::vector<std::string>{"glActiveTextureARB", "glClientActiveTextureARB", "glGenBuffersARB",
+                                               "glBindBufferARB", "glBufferDataARB", "glDeleteBuffersARB"}));
+    EXPECT_EQ(reinterpret_cast<void*>(entry.activeTexture.function), addressOf("glActiveTextureARB"));
+    EXPECT_EQ(reinterpret_cast<void*>(entry.deleteBuffers.function), addressOf("glDeleteBuffersARB"));
+    EXPECT_STREQ(entry.bufferData.name, "glBufferDataARB");
 }
 
-TEST_F(LoaderTest, StopsAtTheFirstMissingNameLeavingTheRestNull) {
-    ASSERT_TRUE(loadExtensions(fakeLookup));  // every pointer set, so the second load must clear them
-    asked.clear();
-    missing = {"glPointParameterfARB"};
-    EXPECT_FALSE(loadExtensions(fakeLookup));
-    EXPECT_EQ(asked.size(), 35u);
-    EXPECT_EQ(asked.back(), "glPointParameterfARB");
-    EXPECT_NE(ext::glClientActiveTextureARB, nullptr);
-    EXPECT_EQ(ext::glPointParameterfARB, nullptr);
-    EXPECT_EQ(ext::glGenBuffersARB, nullptr);
-    EXPECT_EQ(ext::glGetBufferParameterivARB, nullptr);
-}
-
-TEST_F(LoaderTest, RendererEntryPointsFallBackToTheExtensionAndThenTheCoreName) {
-    // No point parameters: the loader never reaches the buffer names, though
-    // the driver has glGenBuffersARB; no ARB texture-unit names but core ones.
-    missing = {"glActiveTextureARB", "glClientActiveTextureARB", "glPointParameterfARB", "glBindBufferARB",
-               "glBindBuffer", "glBufferDataARB"};
-    EXPECT_FALSE(loadExtensions(fakeLookup));
-    const RendererEntryPoints entry = resolveRendererEntryPoints(fakeLookup);
+TEST_F(LoaderTest, FallsBackToTheCoreNameAndLeavesANameMissingFromBothNull) {
+    // No ARB texture-unit names but core ones; no buffer binding by either name.
+    missing = {"glActiveTextureARB", "glClientActiveTextureARB", "glBindBufferARB", "glBindBuffer", "glBufferDataARB"};
+    const GLEntryPoints entry = loadEntryPoints(fakeLookup);
     EXPECT_EQ(reinterpret_cast<void*>(entry.activeTexture.function), addressOf("glActiveTexture"));
     EXPECT_EQ(reinterpret_cast<void*>(entry.clientActiveTexture.function), addressOf("glClientActiveTexture"));
     EXPECT_EQ(reinterpret_cast<void*>(entry.genBuffers.function), addressOf("glGenBuffersARB"));
     EXPECT_EQ(entry.bindBuffer.function, nullptr);
     EXPECT_EQ(reinterpret_cast<void*>(entry.bufferData.function), addressOf("glBufferData"));
     EXPECT_STREQ(entry.bindBuffer.name, "glBindBufferARB");
+    EXPECT_EQ(asked.size(), 6u + 4u) << "a core name is asked for only when the extension's is missing";
 }
 
 std::vector<GLenum> selectedUnits;

@@ -34,8 +34,8 @@ protected:
 };
 
 template <typename T>
-int32_t upload(GLRenderer& renderer, int32_t kind, const std::vector<T>& data) {
-    return renderer.createBuffer(kind, data.data(), int32_t(data.size() * sizeof(T)), 0);
+int32_t upload(GLRenderer& renderer, BufferKind kind, const std::vector<T>& data) {
+    return renderer.createBuffer(kind, data.data(), int32_t(data.size() * sizeof(T)), BufferUsage::StaticDraw);
 }
 
 using GLRendererDrawTest = GLTest;
@@ -64,31 +64,31 @@ std::vector<uint8_t> drawLitMesh(GLRenderer& renderer) {
         }
     }
 
-    const int32_t positionBuffer = upload(renderer, 0, positions);
-    const int32_t normalBuffer = upload(renderer, 0, normals);
-    const int32_t texCoordBuffer = upload(renderer, 0, texCoords);
-    const int32_t indexBuffer = upload(renderer, 1, indices);
+    const int32_t positionBuffer = upload(renderer, BufferKind::Vertex, positions);
+    const int32_t normalBuffer = upload(renderer, BufferKind::Vertex, normals);
+    const int32_t texCoordBuffer = upload(renderer, BufferKind::Vertex, texCoords);
+    const int32_t indexBuffer = upload(renderer, BufferKind::Index, indices);
     for (auto* wiped : {&positions, &normals, &texCoords}) {
         std::fill(wiped->begin(), wiped->end(), 0.0f);
     }
     std::fill(indices.begin(), indices.end(), 0u);
-    const uint32_t texture = renderer.createTexture(8, 8, texels.data(), 0, 6);
+    const uint32_t texture = renderer.createTexture(8, 8, texels.data(), TextureWrap::Repeat, 6);
 
-    renderer.bindBuffer(0, positionBuffer);
-    renderer.setVertexArray(16, 3, 0, 0);
-    renderer.bindBuffer(0, normalBuffer);
-    renderer.setNormalArray(0, 3, 0, 0);
-    renderer.bindBuffer(0, texCoordBuffer);
+    renderer.bindBuffer(BufferKind::Vertex, positionBuffer);
+    renderer.setVertexArray(16, 3, DataType::Float, 0);
+    renderer.bindBuffer(BufferKind::Vertex, normalBuffer);
+    renderer.setNormalArray(0, 3, DataType::Float, 0);
+    renderer.bindBuffer(BufferKind::Vertex, texCoordBuffer);
     renderer.setTextureUnit(0);
-    renderer.setTexCoordArray(0, 2, 0, 0);
-    renderer.bindBuffer(1, indexBuffer);
-    renderer.setIndexArray(8, 9, 4);
+    renderer.setTexCoordArray(0, 2, DataType::Float, 0);
+    renderer.bindBuffer(BufferKind::Index, indexBuffer);
+    renderer.setIndexArray(8, 9, DataType::UnsignedInt);
     renderer.bindTexture(texture);
     renderer.enableLighting();
     glEnable(GL_LIGHT0);
     renderer.drawIndexedTriangles();
-    renderer.bindBuffer(0, 0);
-    renderer.bindBuffer(1, 0);
+    renderer.bindBuffer(BufferKind::Vertex, 0);
+    renderer.bindBuffer(BufferKind::Index, 0);
     return GLTest::readPixels(0, 0, GLTest::kWidth, GLTest::kHeight);
 }
 
@@ -128,9 +128,9 @@ TEST_P(GLRendererBuffersTest, HandlesAndTheUploadLog) {
     GLRenderer renderer(forceClientMemory());
     const std::vector<uint8_t> bytes(64, 7);
     ::testing::internal::CaptureStdout();
-    const int32_t array1 = upload(renderer, 0, bytes);
-    const int32_t array2 = upload(renderer, 0, bytes);
-    const int32_t index1 = upload(renderer, 1, bytes);
+    const int32_t array1 = upload(renderer, BufferKind::Vertex, bytes);
+    const int32_t array2 = upload(renderer, BufferKind::Vertex, bytes);
+    const int32_t index1 = upload(renderer, BufferKind::Index, bytes);
     const std::string log = ::testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING_ARB), 0);
@@ -140,7 +140,7 @@ TEST_P(GLRendererBuffersTest, HandlesAndTheUploadLog) {
         EXPECT_EQ(array1, 1);
         EXPECT_EQ(array2, 2);
         EXPECT_EQ(index1, 1);
-        EXPECT_EQ(renderer.createBuffer(2, bytes.data(), 64, 0), 0);
+        EXPECT_EQ(renderer.createBuffer(BufferKind(2), bytes.data(), 64, BufferUsage::StaticDraw), 0);
         EXPECT_EQ(log, "");
     } else {
         EXPECT_NE(array1, array2);
@@ -170,15 +170,15 @@ TEST_P(GLRendererBuffersTest, ThirtyThousandIndicesDrawEveryTriangle) {
 
     GLRenderer renderer(forceClientMemory());
     renderer.setDrawElements(recordDrawElements);
-    const int32_t positionBuffer = upload(renderer, 0, positions);
-    const int32_t indexBuffer = upload(renderer, 1, indices);
-    renderer.bindBuffer(0, positionBuffer);
-    renderer.setVertexArray(0, 3, 0, 0);
-    renderer.bindBuffer(1, indexBuffer);
-    renderer.setIndexArray(0, 30000, 4);
+    const int32_t positionBuffer = upload(renderer, BufferKind::Vertex, positions);
+    const int32_t indexBuffer = upload(renderer, BufferKind::Index, indices);
+    renderer.bindBuffer(BufferKind::Vertex, positionBuffer);
+    renderer.setVertexArray(0, 3, DataType::Float, 0);
+    renderer.bindBuffer(BufferKind::Index, indexBuffer);
+    renderer.setIndexArray(0, 30000, DataType::UnsignedInt);
     renderer.drawIndexedTriangles();
-    renderer.bindBuffer(0, 0);
-    renderer.bindBuffer(1, 0);
+    renderer.bindBuffer(BufferKind::Vertex, 0);
+    renderer.bindBuffer(BufferKind::Index, 0);
 
     EXPECT_EQ(litPixels(0, 0, kSide + 2, kSide + 2), kSide * kSide);
     if (forceClientMemory()) {
@@ -197,29 +197,29 @@ TEST_P(GLRendererBuffersTest, ShortIndexCountsGoOutAsOneCall) {
     GLRenderer renderer(forceClientMemory());
     renderer.setDrawElements(recordDrawElements);
     const std::vector<uint32_t> indices = {0, 1, 2, 0, 2, 3};
-    renderer.bindBuffer(1, upload(renderer, 1, indices));
+    renderer.bindBuffer(BufferKind::Index, upload(renderer, BufferKind::Index, indices));
     // 0 is what an empty object draws; 1 and 2 are never passed but must end.
     for (int32_t count : {0, 1, 2, 6}) {
         drawCalls.clear();
-        renderer.setIndexArray(0, count, 4);
+        renderer.setIndexArray(0, count, DataType::UnsignedInt);
         renderer.drawIndexedTriangles();
         ASSERT_EQ(drawCalls.size(), 1u) << "count " << count;
         EXPECT_EQ(drawCalls[0].count, count);
     }
-    renderer.bindBuffer(1, 0);
+    renderer.bindBuffer(BufferKind::Index, 0);
 }
 
 TEST_P(GLRendererBuffersTest, WithHandleZeroBoundAnOffsetIsAnAddress) {
     const std::vector<float> positions = {10, 10, 0, 30, 10, 0, 10, 30, 0};
     const std::vector<uint32_t> indices = {0, 1, 2};
     GLRenderer renderer(forceClientMemory());
-    renderer.bindBuffer(0, 0);
-    renderer.bindBuffer(1, 0);
-    renderer.setVertexArray(reinterpret_cast<intptr_t>(positions.data()), 3, 0, 0);
+    renderer.bindBuffer(BufferKind::Vertex, 0);
+    renderer.bindBuffer(BufferKind::Index, 0);
+    renderer.setVertexArray(reinterpret_cast<intptr_t>(positions.data()), 3, DataType::Float, 0);
     GLvoid* pointer = nullptr;
     glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
     EXPECT_EQ(pointer, positions.data());
-    renderer.setIndexArray(reinterpret_cast<intptr_t>(indices.data()), 3, 4);
+    renderer.setIndexArray(reinterpret_cast<intptr_t>(indices.data()), 3, DataType::UnsignedInt);
     renderer.drawIndexedTriangles();
     EXPECT_GT(litPixels(0, 0, 40, 40), 100);
 }
@@ -230,16 +230,16 @@ TEST_F(GLRendererDrawTest, AHandleWithoutARecordDrawsNothing) {
     const std::vector<uint32_t> indices = {0, 1, 2};
     drawCalls.clear();
     renderer.setDrawElements(recordDrawElements);
-    renderer.bindBuffer(0, upload(renderer, 0, positions));
-    renderer.setVertexArray(0, 3, 0, 0);
-    renderer.bindBuffer(1, upload(renderer, 1, indices));
-    renderer.setIndexArray(0, 3, 4);
+    renderer.bindBuffer(BufferKind::Vertex, upload(renderer, BufferKind::Vertex, positions));
+    renderer.setVertexArray(0, 3, DataType::Float, 0);
+    renderer.bindBuffer(BufferKind::Index, upload(renderer, BufferKind::Index, indices));
+    renderer.setIndexArray(0, 3, DataType::UnsignedInt);
 
-    renderer.bindBuffer(0, 7);  // never given out
-    renderer.setVertexArray(0, 3, 0, 0);
+    renderer.bindBuffer(BufferKind::Vertex, 7);  // never given out
+    renderer.setVertexArray(0, 3, DataType::Float, 0);
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
-    renderer.bindBuffer(1, 7);
-    renderer.setIndexArray(0, 3, 4);
+    renderer.bindBuffer(BufferKind::Index, 7);
+    renderer.setIndexArray(0, 3, DataType::UnsignedInt);
     renderer.drawIndexedTriangles();
     ASSERT_EQ(drawCalls.size(), 1u);
     EXPECT_EQ(drawCalls[0].count, 0);
@@ -251,14 +251,14 @@ TEST_F(GLRendererDrawTest, ClientMemoryHandlesPastAFullTableHaveNoRecord) {
     const std::vector<float> positions = {10, 10, 0, 30, 10, 0, 10, 30, 0};
     int32_t handle = 0;
     for (int i = 0; i < 400; ++i) {
-        handle = upload(renderer, 0, positions);
+        handle = upload(renderer, BufferKind::Vertex, positions);
     }
     EXPECT_EQ(handle, 400);  // the 400th buffer: the null record holds position 0
-    renderer.bindBuffer(0, 399);
-    renderer.setVertexArray(0, 3, 0, 0);
+    renderer.bindBuffer(BufferKind::Vertex, 399);
+    renderer.setVertexArray(0, 3, DataType::Float, 0);
     EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
-    renderer.bindBuffer(0, 400);
-    renderer.setVertexArray(0, 3, 0, 0);
+    renderer.bindBuffer(BufferKind::Vertex, 400);
+    renderer.setVertexArray(0, 3, DataType::Float, 0);
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
 }
 
@@ -273,7 +273,7 @@ protected:
 };
 
 TEST_F(BillboardTest, KindThreeDrawsACameraFacingSquare) {
-    renderer.setBillboardSource(centre.data(), 3, 0, 0);
+    renderer.setBillboardSource(centre.data(), BillboardKind::PointTriples, 0, 0);
     renderer.drawBillboards(1);
     EXPECT_EQ(litPixels(370, 270, 60, 60), 40 * 40);
     EXPECT_EQ(litPixels(380, 280, 40, 40), 40 * 40);
@@ -289,7 +289,7 @@ TEST_F(BillboardTest, TheSquareTurnsWithTheCamera) {
     renderer.translate(400, 300, 0);
     renderer.rotate(90, 0, 0, 1);
     const std::vector<float> origin = {0, 0, 0};
-    renderer.setBillboardSource(origin.data(), 3, 0, 0);
+    renderer.setBillboardSource(origin.data(), BillboardKind::PointTriples, 0, 0);
     renderer.drawBillboards(1);
     EXPECT_EQ(litPixels(370, 270, 60, 60), 40 * 40);
 }
@@ -299,7 +299,7 @@ TEST_F(BillboardTest, SkipFlagOrAnotherKindDrawsNothing) {
         int32_t kind, skip;
     };
     for (const Case c : {Case{3, 1}, Case{2, 0}, Case{0, 0}}) {
-        renderer.setBillboardSource(centre.data(), c.kind, c.skip, 0);
+        renderer.setBillboardSource(centre.data(), BillboardKind(c.kind), c.skip, 0);
         renderer.drawBillboards(1);
         EXPECT_EQ(litPixels(0, 0, kWidth, kHeight), 0) << "kind " << c.kind << " skip " << c.skip;
     }
@@ -307,8 +307,8 @@ TEST_F(BillboardTest, SkipFlagOrAnotherKindDrawsNothing) {
 
 TEST_F(BillboardTest, CountZeroStillUnbindsAndDrawsNothing) {
     const std::vector<float> someArray(12, 0.0f);
-    renderer.bindBuffer(0, 5);
-    renderer.setBillboardSource(centre.data(), 3, 0, 0);
+    renderer.bindBuffer(BufferKind::Vertex, 5);
+    renderer.setBillboardSource(centre.data(), BillboardKind::PointTriples, 0, 0);
     renderer.drawBillboards(0);
     EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING_ARB), 0);
     EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
@@ -324,7 +324,7 @@ TEST_F(BillboardTest, CountsBeyondTheScratchAreaStopAtItsEnd) {
         points.insert(points.end(), centre.begin(), centre.end());
     }
     points.insert(points.end(), {100, 100, 0});
-    renderer.setBillboardSource(points.data(), 3, 0, 0);
+    renderer.setBillboardSource(points.data(), BillboardKind::PointTriples, 0, 0);
     renderer.drawBillboards(GLRenderer::kMaxBillboards + 1);
     EXPECT_EQ(litPixels(380, 280, 40, 40), 40 * 40);
     EXPECT_EQ(litPixels(70, 70, 60, 60), 0);

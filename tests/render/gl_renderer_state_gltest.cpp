@@ -55,12 +55,12 @@ TEST_F(GLRendererStateTest, ClearColourTakesRedFromTheLowestByte) {
 
 TEST_F(GLRendererStateTest, MatrixModeOutsideItsRangeChangesNothing) {
     GLRenderer renderer(false);
-    renderer.setMatrixMode(1);
+    renderer.setMatrixMode(MatrixMode::Projection);
     EXPECT_EQ(integer(GL_MATRIX_MODE), GL_PROJECTION);
-    renderer.setMatrixMode(2);
-    renderer.setMatrixMode(-1);
+    renderer.setMatrixMode(MatrixMode(2));
+    renderer.setMatrixMode(MatrixMode(-1));
     EXPECT_EQ(integer(GL_MATRIX_MODE), GL_PROJECTION);
-    renderer.setMatrixMode(0);
+    renderer.setMatrixMode(MatrixMode::Modelview);
     EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
 }
 
@@ -68,7 +68,7 @@ TEST_F(GLRendererStateTest, ProjectionsReplaceTheProjectionAndLeaveModelviewCurr
     GLRenderer renderer(false);
     float m[16];
 
-    renderer.setMatrixMode(1);
+    renderer.setMatrixMode(MatrixMode::Projection);
     renderer.translate(5, 5, 5);  // must not survive: the projection starts from identity
     renderer.setPerspective(90.0f, 2.0f, 1.0f, 100.0f);
     EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
@@ -78,7 +78,7 @@ TEST_F(GLRendererStateTest, ProjectionsReplaceTheProjectionAndLeaveModelviewCurr
     EXPECT_NEAR(m[11], -1.0f, 1e-6f);
     EXPECT_NEAR(m[12], 0.0f, 1e-6f);
 
-    renderer.setMatrixMode(1);
+    renderer.setMatrixMode(MatrixMode::Projection);
     renderer.setOrtho2D(0.0f, 800.0f, 0.0f, 600.0f);
     EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
     glGetFloatv(GL_PROJECTION_MATRIX, m);
@@ -113,7 +113,7 @@ TEST_F(GLRendererStateTest, TextureUnitSelectsServerAndClientUnitWithinFour) {
 TEST_F(GLRendererStateTest, DisableTextureUnitLeavesThatUnitCurrent) {
     GLRenderer renderer(false);
     const uint32_t pixel = 0xFFFFFFFFu;
-    const uint32_t name = renderer.createTexture(1, 1, &pixel, 0, 6);
+    const uint32_t name = renderer.createTexture(1, 1, &pixel, TextureWrap::Repeat, 6);
     renderer.setTextureUnit(0);
     renderer.bindTexture(name);
     renderer.setTextureUnit(1);
@@ -142,7 +142,7 @@ TEST_F(GLRendererStateTest, CreateTextureRepeatsOrClampsAndBuildsMipmaps) {
     renderer.setTextureUnit(1);
     for (const Case& c : cases) {
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        const uint32_t name = renderer.createTexture(4, 2, pixels.data(), c.clamp, 6);
+        const uint32_t name = renderer.createTexture(4, 2, pixels.data(), TextureWrap(c.clamp), 6);
         EXPECT_EQ(uint32_t(integer(GL_TEXTURE_BINDING_2D)), name);
         EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));

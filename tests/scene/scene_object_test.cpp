@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
-#include "tests/support/console.h"
-#include "scene/scene.h"
 #include "test_operations.h"
-#include "tests/support/fake_renderer.h"
 
 namespace {
 
@@ -40,21 +36,6 @@ private:
     std::vector<Triangle> triangles_;
 };
 
-template <class T>
-std::vector<T> valuesOf(const FakeRenderer::Upload& upload) {
-    std::vector<T> values(upload.bytes.size() / sizeof(T));
-    std::memcpy(values.data(), upload.bytes.data(), values.size() * sizeof(T));
-    return values;
-}
-
-class SceneObjectBuild : public testing::Test {
-protected:
-    void SetUp() override { setRenderer(&fake); }
-    void TearDown() override { setRenderer(nullptr); }
-
-    FakeRenderer fake;
-};
-
 }  // namespace
 
 TEST(SceneObject, ConstructedState) {
@@ -73,7 +54,7 @@ TEST(SceneObject, ConstructedState) {
     }
 }
 
-TEST_F(SceneObjectBuild, RunsItsOperationsInOrderOnItselfThenUploadsFiveBuffers) {
+TEST(SceneObjectBuild, RunsItsOperationsInOrderOnItselfAndPacksTheGeometry) {
     SceneObject object;
     object.operations.append(std::make_unique<AppendGeometry>(
         std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, std::vector<TexCoord>{{0, 0}, {1, 0}, {0, 1}},
@@ -86,79 +67,41 @@ TEST_F(SceneObjectBuild, RunsItsOperationsInOrderOnItselfThenUploadsFiveBuffers)
     object.build();
 
     EXPECT_EQ(dynamic_cast<RecordingOperation*>(recorder)->targetsSeen, std::vector<SceneObject*>{&object});
-    ASSERT_EQ(fake.buffers.size(), 5u);
-    std::vector<int32_t> kinds;
-    for (const auto& upload : fake.buffers) kinds.push_back(upload.kind);
-    EXPECT_EQ(kinds, (std::vector<int32_t>{0, 0, 0, 0, 1}));
-    EXPECT_EQ(object.positionBuffer, 1);
-    EXPECT_EQ(object.normalBuffer, 2);
-    EXPECT_EQ(object.texCoordBuffer0, 3);
-    EXPECT_EQ(object.texCoordBuffer1, 4);
-    EXPECT_EQ(object.indexBuffer, 5);
-
-    // 12 bytes per position and normal, 8 per texture coordinate, 12 per face.
-    EXPECT_EQ(valuesOf<float>(fake.buffers[0]),
-              (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 5, 5, 5, 6, 5, 5, 5, 6, 5}));
-    EXPECT_EQ(valuesOf<float>(fake.buffers[1]),
-              (std::vector<float>{0, 0, 1, 1, 0, 1, 0, 1, 1, 5, 5, 1, 6, 5, 1, 5, 6, 1}));
-    const std::vector<float> uvs{0, 0, 1, 0, 0, 1, 0.5f, 0.5f, 1, 0.5f, 0.5f, 1};
-    EXPECT_EQ(valuesOf<float>(fake.buffers[2]), uvs);
-    EXPECT_EQ(valuesOf<float>(fake.buffers[3]), uvs) << "both units get the same coordinates";
-    EXPECT_EQ(valuesOf<int32_t>(fake.buffers[4]), (std::vector<int32_t>{0, 1, 2, 3, 5, 4}));
+    const PackedGeometry packed = object.packedGeometry();
+    // Three floats per position and normal, two per texture coordinate, three
+    // indices per face.
+    EXPECT_EQ(packed.positions, (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 5, 5, 5, 6, 5, 5, 5, 6, 5}));
+    EXPECT_EQ(packed.normals, (std::vector<float>{0, 0, 1, 1, 0, 1, 0, 1, 1, 5, 5, 1, 6, 5, 1, 5, 6, 1}));
+    EXPECT_EQ(packed.texCoords, (std::vector<float>{0, 0, 1, 0, 0, 1, 0.5f, 0.5f, 1, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(packed.indices, (std::vector<int32_t>{0, 1, 2, 3, 5, 4}));
 
     EXPECT_EQ(object.vertices.count(), 6) << "the geometry lists stay filled";
     EXPECT_EQ(object.faces.count(), 2);
 }
 
-TEST_F(SceneObjectBuild, AnObjectWithoutOperationsUploadsFiveEmptyBuffers) {
+TEST(SceneObjectBuild, AnObjectWithoutOperationsPacksNothing) {
     SceneObject object;
     object.build();
-    ASSERT_EQ(fake.buffers.size(), 5u);
-    for (const auto& upload : fake.buffers) EXPECT_TRUE(upload.bytes.empty());
-    EXPECT_EQ(fake.buffers[4].kind, 1);
+    const PackedGeometry packed = object.packedGeometry();
+    EXPECT_TRUE(packed.positions.empty());
+    EXPECT_TRUE(packed.normals.empty());
+    EXPECT_TRUE(packed.texCoords.empty());
+    EXPECT_TRUE(packed.indices.empty());
 }
 
-TEST_F(SceneObjectBuild, TextureCoordinatesThatDoNotMatchTheVerticesStayInsideTheBuffers) {
+TEST(SceneObjectBuild, TextureCoordinatesThatDoNotMatchTheVerticesStayInsideThePackedArrays) {
     // Fewer coordinates than vertices (Box adds none): the rest are zero.
     SceneObject fewer;
     fewer.operations.append(std::make_unique<AppendGeometry>(std::vector<Vec3>{{1, 1, 1}, {2, 2, 2}},
                                                              std::vector<TexCoord>{{0.25f, 0.75f}},
                                                              std::vector<Triangle>{}));
     fewer.build();
-    EXPECT_EQ(valuesOf<float>(fake.buffers[2]), (std::vector<float>{0.25f, 0.75f, 0, 0}));
+    EXPECT_EQ(fewer.packedGeometry().texCoords, (std::vector<float>{0.25f, 0.75f, 0, 0}));
 
     // More coordinates than vertices: only one per vertex is packed.
-    fake.buffers.clear();
     SceneObject more;
     more.operations.append(std::make_unique<AppendGeometry>(
         std::vector<Vec3>{{1, 1, 1}}, std::vector<TexCoord>{{0.5f, 0.5f}, {9, 9}, {9, 9}}, std::vector<Triangle>{}));
     more.build();
-    EXPECT_EQ(valuesOf<float>(fake.buffers[2]), (std::vector<float>{0.5f, 0.5f}));
-    EXPECT_EQ(valuesOf<float>(fake.buffers[3]), (std::vector<float>{0.5f, 0.5f}));
-}
-
-TEST_F(SceneObjectBuild, WithoutARendererTheGeometryIsBuiltAndNothingUploaded) {
-    setRenderer(nullptr);
-    SceneObject object;
-    object.operations.append(std::make_unique<AppendGeometry>(std::vector<Vec3>{{1, 1, 1}}, std::vector<TexCoord>{},
-                                                              std::vector<Triangle>{}));
-    object.build();
-    EXPECT_EQ(object.vertices.count(), 1);
-    EXPECT_EQ(object.positionBuffer, 0);
-}
-
-TEST_F(SceneObjectBuild, TheSceneBuildsEveryTextureBeforeAnyObject) {
-    Scene scene;
-    auto* object = scene.objects.append(std::make_unique<SceneObject>());
-    object->operations.append(std::make_unique<RecordingOperation>(100));
-    for (int i = 0; i < 2; ++i) {
-        auto texture = std::make_unique<TextureDef>();
-        texture->width = texture->height = 4;
-        scene.textures.append(std::move(texture));
-    }
-    EXPECT_EQ(stdoutOf([&] { scene.build(); }), "textures...\nobjects...\n");
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"createTexture", "createTexture", "createBuffer", "createBuffer",
-                                                    "createBuffer", "createBuffer", "createBuffer"}));
-    EXPECT_EQ(scene.textures[1]->textureHandle, 2u);
-    EXPECT_EQ(object->indexBuffer, 5);
+    EXPECT_EQ(more.packedGeometry().texCoords, (std::vector<float>{0.5f, 0.5f}));
 }

@@ -11,11 +11,12 @@
 class FakeRenderer : public Renderer {
 public:
     struct Upload {
-        int32_t kind;
+        BufferKind kind;
         std::vector<uint8_t> bytes;
     };
     struct Texture {
-        int32_t width, height, clamp;
+        int32_t width, height;
+        TextureWrap wrap;
         std::vector<uint8_t> pixels;
     };
 
@@ -23,19 +24,19 @@ public:
     std::vector<Upload> buffers;    // handle i is buffers[i - 1]
     std::vector<Texture> textures;  // name i is textures[i - 1]
 
-    int32_t createBuffer(int32_t kind, const void* data, int32_t sizeBytes, int32_t /*usage*/) override {
+    int32_t createBuffer(BufferKind kind, const void* data, int32_t sizeBytes, BufferUsage /*usage*/) override {
         calls.push_back("createBuffer");
         const auto* p = static_cast<const uint8_t*>(data);
         buffers.push_back({kind, std::vector<uint8_t>(p, p + sizeBytes)});
         return int32_t(buffers.size());
     }
-    void bindBuffer(int32_t /*kind*/, int32_t /*handle*/) override { calls.push_back("bindBuffer"); }
+    void bindBuffer(BufferKind /*kind*/, int32_t /*handle*/) override { calls.push_back("bindBuffer"); }
     int32_t maxTextureUnits() override { calls.push_back("maxTextureUnits"); return 0; }
     void setViewport(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/) override { calls.push_back("setViewport"); }
     int32_t getViewportWidth() override { calls.push_back("getViewportWidth"); return 0; }
     int32_t getViewportHeight() override { calls.push_back("getViewportHeight"); return 0; }
     void setClearColour(uint32_t /*colour*/) override { calls.push_back("setClearColour"); }
-    void setMatrixMode(int32_t /*mode*/) override { calls.push_back("setMatrixMode"); }
+    void setMatrixMode(MatrixMode /*mode*/) override { calls.push_back("setMatrixMode"); }
     void loadIdentity() override { calls.push_back("loadIdentity"); }
     void pushMatrix() override { calls.push_back("pushMatrix"); }
     void popMatrix() override { calls.push_back("popMatrix"); }
@@ -48,8 +49,8 @@ public:
     void clearDepthBuffer() override { calls.push_back("clearDepthBuffer"); }
     void clearColourBuffer() override { calls.push_back("clearColourBuffer"); }
     void disableTexGen() override { calls.push_back("disableTexGen"); }
-    void enableTexGen(int32_t /*mode*/) override { calls.push_back("enableTexGen"); }
-    void setTextureEnvMode(int32_t /*mode*/) override { calls.push_back("setTextureEnvMode"); }
+    void enableTexGen(TexGenMode /*mode*/) override { calls.push_back("enableTexGen"); }
+    void setTextureEnvMode(TextureEnvMode /*mode*/) override { calls.push_back("setTextureEnvMode"); }
     void enableCulling() override { calls.push_back("enableCulling"); }
     void disableCulling() override { calls.push_back("disableCulling"); }
     void enableDepthTest() override { calls.push_back("enableDepthTest"); }
@@ -65,21 +66,21 @@ public:
     void enableNormalize() override { calls.push_back("enableNormalize"); }
     void disableNormalize() override { calls.push_back("disableNormalize"); }
     void setTextureUnit(int32_t /*unit*/) override { calls.push_back("setTextureUnit"); }
-    uint32_t createTexture(int32_t width, int32_t height, const void* pixels, int32_t clamp, int32_t /*unused*/) override {
+    uint32_t createTexture(int32_t width, int32_t height, const void* pixels, TextureWrap wrap, int32_t /*unused*/) override {
         calls.push_back("createTexture");
         const auto* p = static_cast<const uint8_t*>(pixels);
-        textures.push_back({width, height, clamp, std::vector<uint8_t>(p, p + size_t(width) * size_t(height) * 4)});
+        textures.push_back({width, height, wrap, std::vector<uint8_t>(p, p + size_t(width) * size_t(height) * 4)});
         return uint32_t(textures.size());
     }
     void bindTexture(uint32_t /*name*/) override { calls.push_back("bindTexture"); }
     void disableTextureUnit(int32_t /*unit*/) override { calls.push_back("disableTextureUnit"); }
     void setBillboardSize(float /*halfSize*/) override { calls.push_back("setBillboardSize"); }
-    void setBlendFunc(int32_t /*source*/, int32_t /*destination*/) override { calls.push_back("setBlendFunc"); }
-    void setVertexArray(intptr_t /*offset*/, int32_t /*components*/, int32_t /*type*/, int32_t /*stride*/) override { calls.push_back("setVertexArray"); }
-    void setNormalArray(intptr_t /*offset*/, int32_t /*components*/, int32_t /*type*/, int32_t /*stride*/) override { calls.push_back("setNormalArray"); }
-    void setTexCoordArray(intptr_t /*offset*/, int32_t /*components*/, int32_t /*type*/, int32_t /*stride*/) override { calls.push_back("setTexCoordArray"); }
-    void setBillboardSource(const float* /*points*/, int32_t /*kind*/, int32_t /*skip*/, int32_t /*extra*/) override { calls.push_back("setBillboardSource"); }
-    void setIndexArray(intptr_t /*offset*/, int32_t /*count*/, int32_t /*type*/) override { calls.push_back("setIndexArray"); }
+    void setBlendFunc(BlendFactor /*source*/, BlendFactor /*destination*/) override { calls.push_back("setBlendFunc"); }
+    void setVertexArray(intptr_t /*offset*/, int32_t /*components*/, DataType /*type*/, int32_t /*stride*/) override { calls.push_back("setVertexArray"); }
+    void setNormalArray(intptr_t /*offset*/, int32_t /*components*/, DataType /*type*/, int32_t /*stride*/) override { calls.push_back("setNormalArray"); }
+    void setTexCoordArray(intptr_t /*offset*/, int32_t /*components*/, DataType /*type*/, int32_t /*stride*/) override { calls.push_back("setTexCoordArray"); }
+    void setBillboardSource(const float* /*points*/, BillboardKind /*kind*/, int32_t /*skip*/, int32_t /*extra*/) override { calls.push_back("setBillboardSource"); }
+    void setIndexArray(intptr_t /*offset*/, int32_t /*count*/, DataType /*type*/) override { calls.push_back("setIndexArray"); }
     void drawTriangles(int32_t /*vertexCount*/) override { calls.push_back("drawTriangles"); }
     void drawIndexedTriangles() override { calls.push_back("drawIndexedTriangles"); }
     void drawBillboards(int32_t /*count*/) override { calls.push_back("drawBillboards"); }

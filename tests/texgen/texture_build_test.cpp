@@ -1,11 +1,10 @@
-// Building whole textures: layers into the scratch canvas, blending, upload,
-// and the four textures of the embedded scene.
+// Building whole textures: layers into the scratch canvas, blending, and the
+// four textures of the embedded scene.
 #include <gtest/gtest.h>
 
 #include "data/data.h"
 #include "scene/operation_registry.h"
 #include "scene/scene_loader.h"
-#include "tests/support/fake_renderer.h"
 #include "texgen/noise.h"
 #include "texgen/texture_def.h"
 #include "texgen/texture_operations.h"
@@ -13,14 +12,6 @@
 #include "tests/support/own_intro.h"
 
 namespace {
-
-class TextureBuild : public testing::Test {
-protected:
-    void SetUp() override { setRenderer(&fake); }
-    void TearDown() override { setRenderer(nullptr); }
-
-    FakeRenderer fake;
-};
 
 TextureLayer* addLayer(TextureDef& texture, uint32_t blendMode) {
     TextureLayer* layer = texture.layers.emplace();
@@ -34,21 +25,17 @@ std::unique_ptr<Checker> solid(Pixel colour) {
     return checker;
 }
 
-TEST_F(TextureBuild, NoLayersUploadsTransparentBlack) {
+TEST(TextureBuild, NoLayersGiveTransparentBlack) {
     TextureDef texture;
     texture.width = 4;
     texture.height = 2;
-    EXPECT_EQ(texture.build(), 1u);
-    EXPECT_EQ(texture.textureHandle, 1u);
-    ASSERT_EQ(fake.textures.size(), 1u);
-    EXPECT_EQ(fake.textures[0].width, 4);
-    EXPECT_EQ(fake.textures[0].height, 2);
-    EXPECT_EQ(fake.textures[0].clamp, 0) << "repeat wrapping";
-    EXPECT_EQ(fake.textures[0].pixels, std::vector<uint8_t>(32, 0));
+    texture.build();
+    EXPECT_EQ(texture.canvas->width, 4);
+    EXPECT_EQ(texture.canvas->height, 2);
     EXPECT_EQ(pixelsOf(*texture.canvas), std::vector<Pixel>(8, 0));
 }
 
-TEST_F(TextureBuild, ScratchCarriesOverBetweenLayers) {
+TEST(TextureBuild, ScratchCarriesOverBetweenLayers) {
     // Layer 0 draws into the scratch canvas but its mode 7 leaves the result
     // alone; layer 1 inverts what layer 0 left and replaces the result.
     TextureDef texture;
@@ -58,12 +45,9 @@ TEST_F(TextureBuild, ScratchCarriesOverBetweenLayers) {
     addLayer(texture, 0)->operations.append(std::make_unique<Invert>());
     texture.build();
     EXPECT_EQ(pixelsOf(*texture.canvas), std::vector<Pixel>(4, 0x00EFDFCF));
-    const std::vector<uint8_t> uploaded = {0xCF, 0xDF, 0xEF, 0x00};
-    EXPECT_EQ(std::vector<uint8_t>(fake.textures[0].pixels.begin(), fake.textures[0].pixels.begin() + 4), uploaded)
-        << "bytes in R, G, B, A order";
 }
 
-TEST_F(TextureBuild, LayersBlendInOrderIntoTheResult) {
+TEST(TextureBuild, LayersBlendInOrderIntoTheResult) {
     TextureDef texture;
     texture.width = 3;
     texture.height = 1;
@@ -77,16 +61,6 @@ TEST_F(TextureBuild, LayersBlendInOrderIntoTheResult) {
     EXPECT_EQ(pixelsOf(*texture.canvas), std::vector<Pixel>(3, 0x003A0808));
 }
 
-TEST_F(TextureBuild, WithoutARendererOnlyTheCanvasIsBuilt) {
-    setRenderer(nullptr);
-    TextureDef texture;
-    texture.width = 2;
-    texture.height = 2;
-    addLayer(texture, 0)->operations.append(solid(0x01020304));
-    EXPECT_EQ(texture.build(), 0u);
-    EXPECT_EQ(pixelsOf(*texture.canvas), std::vector<Pixel>(4, 0x01020304));
-}
-
 uint64_t fnv1a(const Canvas& canvas) {
     uint64_t hash = 0xcbf29ce484222325ull;
     const auto* bytes = reinterpret_cast<const uint8_t*>(canvas.pixels.get());
@@ -96,7 +70,7 @@ uint64_t fnv1a(const Canvas& canvas) {
 
 // The clouds draw from the runtime's random sequence in data order, so the
 // textures are built together from the state at program start.
-TEST_F(TextureBuild, EmbeddedSceneTexturesArePinned) {
+TEST(TextureBuild, EmbeddedSceneTexturesArePinned) {
     VORN_ONLY_WITH_OWN_SCENE();
     OperationRegistry registry;
     SceneLoadProblems problems;
@@ -126,7 +100,6 @@ TEST_F(TextureBuild, EmbeddedSceneTexturesArePinned) {
         EXPECT_EQ(texture.canvas->height, expected[i].size);
         EXPECT_EQ(fnv1a(*texture.canvas), expected[i].hash) << "texture " << i << " hash " << std::hex
                                                            << fnv1a(*texture.canvas);
-        EXPECT_EQ(texture.textureHandle, uint32_t(i + 1));
     }
     EXPECT_EQ(scene->textures[3]->canvas->at(0, 0), 0x00FFFFFFu);
     EXPECT_EQ(scene->textures[3]->canvas->at(32, 0), 0x000000FFu);

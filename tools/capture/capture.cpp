@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
+#include "scene/scene_uploads.h"
 #include "tools/args/args.h"
 #include "tools/media/video_writer.h"
 #include "tools/capture/capture.h"
@@ -173,7 +174,7 @@ bool buildPictures(Pictures& pictures, std::string& error) {
     glRenderer = std::make_unique<GLRenderer>(false);
     setRenderer(glRenderer.get());
     if (pictures.file.scene) {
-        pictures.file.scene->build();
+        buildScene(*pictures.file.scene, *glRenderer);
         setScene(pictures.file.scene.get());
     } else {
         intro = std::make_unique<Intro>();

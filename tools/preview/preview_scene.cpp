@@ -4,6 +4,7 @@
 
 #include "app/scene_file_load.h"
 #include "data/data.h"
+#include "scene/scene_uploads.h"
 #include "texgen/noise.h"
 #include "tools/vorn/quiet_stdout.h"
 
@@ -58,7 +59,7 @@ bool PreviewScene::load(std::string& error) {
     // The noise draws from the process's one random sequence: from its start
     // again, or a second build would have other clouds than a first.
     restartNoise();
-    file.scene->build();
+    buildScene(*file.scene, *renderer);
     setScene(file.scene.get());
     scene_ = std::move(file.scene);
     renderer_ = std::move(renderer);

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "render/direct_gl.h"
 #include "render/gl/gl_renderer.h"
+#include "scene/scene_uploads.h"
 #include "tools/args/args.h"
 #include "tools/vorn/commands.h"
 #include "tools/media/png_writer.h"
@@ -50,7 +51,7 @@ bool renderFrame(const char* scenePath, bool clientMemory, bool showLog, float t
     static GLRenderer glRenderer(clientMemory);
     setRenderer(&glRenderer);
     if (file.scene) {
-        file.scene->build();
+        buildScene(*file.scene, glRenderer);
         setScene(file.scene.get());
         renderTimelineFrame(file.timeline, t);
     } else {

@@ -29,8 +29,8 @@ TEST(SceneDrawing, AnObjectWithAMissingMaterialOrTextureIsSkippedAndReportedOnce
 
     std::string err = stderrOf([&] {
         for (int frame = 0; frame < 3; ++frame) {
-            noMaterial.draw();
-            noTexture.draw();
+            drawObject(noMaterial);
+            drawObject(noTexture);
         }
     });
 
