@@ -21,15 +21,15 @@ namespace {
 
 constexpr int kRuns = 3;
 
-std::vector<uint8_t> readFile(const std::string& path) {
+std::vector<uint8_t> readFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 // The size of xz's output for the file with these options; -1 if xz fails.
-long xzSize(const std::string& path, const std::string& options) {
+long xzSize(const std::string &path, const std::string &options) {
     std::string command = "xz " + options + " -c '" + path + "' | wc -c";
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE *pipe = popen(command.c_str(), "r");
     long size = -1;
     if (pipe && std::fscanf(pipe, "%ld", &size) != 1) size = -1;
     if (pipe) pclose(pipe);
@@ -44,11 +44,12 @@ double cpuMilliseconds() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     using namespace vorn::pack;
     std::vector<std::string> files(argv + 1, argv + argc);
     if (files.empty()) {
-        for (const char* name : {"build-size/packed/vorn-intro-stripped", "build-windows-size/packed/vorn-intro-stripped.exe"}) {
+        for (const char *name :
+             {"build-size/packed/vorn-intro-stripped", "build-windows-size/packed/vorn-intro-stripped.exe"}) {
             std::string path = std::string(VORN_SOURCE_DIR) + "/" + name;
             if (std::filesystem::exists(path)) files.push_back(path);
         }
@@ -58,10 +59,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string xzRaw = "--format=raw --x86 --lzma2=preset=9e,lc=3,lp=0,pb=0,nice=273";
-    const std::string xzFile = "--format=xz --check=none --x86 --lzma2=preset=9e,lc=3,lp=0,pb=0,nice=273";
+    const std::string xzFile =
+        "--format=xz --check=none --x86 "
+        "--lzma2=preset=9e,lc=3,lp=0,pb=0,nice=273";
     std::printf("%-34s %9s %9s %9s %9s %7s %10s %10s\n", "input", "bytes", "ours", "xz raw", "xz file", "ours/xz",
                 "decode ms", "(cpu ms)");
-    for (const auto& path : files) {
+    for (const auto &path : files) {
         auto data = readFile(path);
         auto packed = compress(data, kDefaultMasks);
         double wall = 1e9, cpu = 1e9;
@@ -71,16 +74,19 @@ int main(int argc, char** argv) {
             double cpuStart = cpuMilliseconds();
             auto unpacked = decompress(packed);
             cpu = std::min(cpu, cpuMilliseconds() - cpuStart);
-            wall = std::min(wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            wall = std::min(
+                wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             same = same && unpacked && *unpacked == data;
         }
         long raw = xzSize(path, xzRaw), file = xzSize(path, xzFile);
         std::string name = std::filesystem::path(path).filename().string();
-        std::printf("%-34s %9zu %9zu %9ld %9ld %6.1f%% %10.0f %10.0f%s\n", name.c_str(), data.size(), packed.size(), raw,
-                    file, raw > 0 ? 100.0 * packed.size() / raw : 0.0, wall, cpu, same ? "" : "  DECODED WRONG");
+        std::printf("%-34s %9zu %9zu %9ld %9ld %6.1f%% %10.0f %10.0f%s\n", name.c_str(), data.size(), packed.size(),
+                    raw, file, raw > 0 ? 100.0 * packed.size() / raw : 0.0, wall, cpu, same ? "" : "  DECODED WRONG");
         if (!same) return 1;
     }
-    std::printf("\nours: vorn-pack's stream (header, masks, code); xz: %s\n(raw: no container; file: the .xz container)\n",
-                xzRaw.c_str());
+    std::printf(
+        "\nours: vorn-pack's stream (header, masks, code); xz: %s\n(raw: "
+        "no container; file: the .xz container)\n",
+        xzRaw.c_str());
     return 0;
 }

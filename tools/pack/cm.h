@@ -36,8 +36,10 @@
 
 typedef struct {
     uint32_t counters[CM_MAX_MODELS][(1u << CM_LINE_BITS) * 16];
-    int32_t weights[256][CM_INPUTS];   /* by the bits of this byte so far */
-    int32_t weights_by_last[256][CM_INPUTS]; /* by the last byte; the two sets add up */
+    int32_t weights[512][CM_INPUTS];           /* by the bits of this byte so far, and
+                                                  whether a match predicts */
+    int32_t weights_by_last[256][CM_INPUTS];   /* by the last byte; the sets add up */
+    int32_t weights_by_second[256][CM_INPUTS]; /* by the byte before */
     uint16_t apm[CM_APM_CONTEXTS][33];
     uint32_t match_positions[1u << CM_MATCH_BITS];
     uint32_t match_counters[64];
@@ -55,18 +57,19 @@ typedef struct {
     uint32_t hashes[CM_MAX_MODELS];
     uint32_t *slot[CM_MAX_MODELS];
     int32_t inputs[CM_INPUTS];
-    int32_t mixed, apm_index, apm_weight;
-    uint32_t pr; /* probability of a 1, 12 bits */
+    int32_t mixed, apm_index, apm_weight, weight_set;
+    uint32_t pr;  /* probability of a 1, 12 bits */
     uint8_t *out; /* the bytes so far */
     uint32_t pos;
-    uint32_t match, match_length; /* where the current context occurred before, how long it agrees */
+    uint32_t match, match_length; /* where the current context occurred before,
+                                     how long it agrees */
     uint32_t *match_counter;
 } CmModel;
 
 /* The logistic curve 4096 / (1 + e^(-x/2)) at x = -16..16. */
-static const uint16_t cm_curve[33] = {
-    1,    2,    4,    6,    10,   17,   27,   45,   74,   120,  194,  311,  488,  747,  1102, 1546, 2048,
-    2550, 2994, 3349, 3608, 3785, 3902, 3976, 4022, 4051, 4069, 4079, 4086, 4090, 4092, 4094, 4095};
+static const uint16_t cm_curve[33] = {1,    2,    4,    6,    10,   17,   27,   45,   74,   120,  194,
+                                      311,  488,  747,  1102, 1546, 2048, 2550, 2994, 3349, 3608, 3785,
+                                      3902, 3976, 4022, 4051, 4069, 4079, 4086, 4090, 4092, 4094, 4095};
 
 /* 4096 / (1 + e^(-x/256)) for x in -2047..2047 (stretched units), from the
  * curve by linear interpolation. */
@@ -100,8 +103,9 @@ static void cm_init(CmModel *m, CmTables *t, const uint8_t *masks, int models, u
     }
     while (pi < 4096) t->stretch[pi++] = 2047;
     for (uint32_t n = 0; n <= CM_COUNT_LIMIT; n++) t->reciprocal[n] = 131072u / (2 * n + 3);
-    for (int c = 0; c < 256; c++)
-        for (int i = 0; i < CM_INPUTS; i++) t->weights[c][i] = t->weights_by_last[c][i] = (1 << 16) / 4;
+    for (int c = 0; c < 512; c++)
+        for (int i = 0; i < CM_INPUTS; i++)
+            t->weights[c][i] = t->weights_by_last[c & 255][i] = t->weights_by_second[c & 255][i] = (1 << 16) / 6;
     for (int c = 0; c < CM_APM_CONTEXTS; c++)
         for (int j = 0; j < 33; j++) t->apm[c][j] = (uint16_t)(cm_squash((j - 16) * 128) * 16);
 }
@@ -129,13 +133,6 @@ static void cm_lines(CmModel *m) {
 
 static void cm_predict(CmModel *m) {
     CmTables *t = m->t;
-    int32_t *w = t->weights[m->partial], *v = t->weights_by_last[m->history_lo & 0xFF];
-    int64_t dot = 0;
-    int n = m->models;
-    for (int i = 0; i < n; i++) {
-        m->inputs[i] = t->stretch[(m->slot[i][m->nibble] ^ CM_HALF) >> 20];
-        dot += (int64_t)m->inputs[i] * (w[i] + v[i]);
-    }
     /* The match: the next bit of the byte that followed the same context
      * before, trusted as far as matches of its length have been right. */
     int32_t expect = 0;
@@ -151,10 +148,19 @@ static void cm_predict(CmModel *m) {
             expect = t->stretch[(*m->match_counter ^ CM_HALF) >> 20];
         }
     }
+    m->weight_set = m->partial | (m->match_counter ? 256 : 0);
+    int32_t *w = t->weights[m->weight_set], *v = t->weights_by_last[m->history_lo & 0xFF],
+            *u = t->weights_by_second[m->history_lo >> 8 & 0xFF];
+    int64_t dot = 0;
+    int n = m->models;
+    for (int i = 0; i < n; i++) {
+        m->inputs[i] = t->stretch[(m->slot[i][m->nibble] ^ CM_HALF) >> 20];
+        dot += (int64_t)m->inputs[i] * (w[i] + v[i] + u[i]);
+    }
     m->inputs[n] = expect;
-    dot += (int64_t)expect * (w[n] + v[n]);
+    dot += (int64_t)expect * (w[n] + v[n] + u[n]);
     m->inputs[n + 1] = 256;
-    dot += 256 * (int64_t)(w[n + 1] + v[n + 1]);
+    dot += 256 * (int64_t)(w[n + 1] + v[n + 1] + u[n + 1]);
     int32_t mixed = (int32_t)(dot >> 17);
     if (mixed > 2047) mixed = 2047;
     if (mixed < -2047) mixed = -2047;
@@ -187,7 +193,8 @@ static void cm_find_match(CmModel *m) {
         m->match_length++;
     } else if (m->pos >= CM_MATCH_MIN) {
         m->match = m->t->match_positions[h];
-        while (m->match && m->match_length < 32 && m->match_length < m->match && m->out[m->match - 1 - m->match_length] == m->out[m->pos - 1 - m->match_length])
+        while (m->match && m->match_length < 32 && m->match_length < m->match &&
+               m->out[m->match - 1 - m->match_length] == m->out[m->pos - 1 - m->match_length])
             m->match_length++;
     }
     m->t->match_positions[h] = m->pos;
@@ -198,19 +205,25 @@ static void cm_update(CmModel *m, int bit) {
     int n = m->models;
     int32_t p = cm_squash(m->mixed);
     int32_t err = (bit << 12) - p;
-    int32_t *w = t->weights[m->partial], *v = t->weights_by_last[m->history_lo & 0xFF];
+    int32_t *w = t->weights[m->weight_set], *v = t->weights_by_last[m->history_lo & 0xFF],
+            *u = t->weights_by_second[m->history_lo >> 8 & 0xFF];
     for (int i = 0; i <= n + 1; i++) {
         int32_t step = (m->inputs[i] * err + (1 << (CM_MIXER_SHIFT - 1))) >> CM_MIXER_SHIFT;
         w[i] += step;
         v[i] += step;
+        u[i] += step;
     }
     for (int i = 0; i < n; i++) cm_count(t, &m->slot[i][m->nibble], bit);
-    if (m->match_counter) cm_count(t, m->match_counter, bit);
-    else m->match_length = 0;
+    if (m->match_counter)
+        cm_count(t, m->match_counter, bit);
+    else
+        m->match_length = 0;
     uint16_t *a = &t->apm[0][0] + m->apm_index;
     int target = bit ? 65535 : 0;
-    if (m->apm_weight < 2048) a[0] += (target - a[0]) >> CM_APM_RATE;
-    else a[1] += (target - a[1]) >> CM_APM_RATE;
+    if (m->apm_weight < 2048)
+        a[0] += (target - a[0]) >> CM_APM_RATE;
+    else
+        a[1] += (target - a[1]) >> CM_APM_RATE;
 
     m->partial = m->partial << 1 | (uint32_t)bit;
     m->nibble = m->nibble << 1 | (uint32_t)bit;
@@ -242,8 +255,10 @@ static uint32_t cm_split(uint32_t low, uint32_t high, uint32_t pr) {
 static int cm_decode_bit(CmDecoder *d, uint32_t pr) {
     uint32_t mid = cm_split(d->low, d->high, pr);
     int bit = d->code <= mid;
-    if (bit) d->high = mid;
-    else d->low = mid + 1;
+    if (bit)
+        d->high = mid;
+    else
+        d->low = mid + 1;
     while (((d->low ^ d->high) & 0xFF000000u) == 0) {
         d->low <<= 8;
         d->high = d->high << 8 | 255;

@@ -1,6 +1,8 @@
 // The packer's coder: whatever goes in comes out, byte for byte, for the
 // inputs it is made for (our executables, in every build folder present) and
 // for the ones at its edges.
+#include "tools/pack/coder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,15 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/pack/coder.h"
-
 namespace {
 
 using vorn::pack::compress;
 using vorn::pack::decompress;
 using vorn::pack::kDefaultMasks;
 
-void expectRoundTrip(const std::vector<uint8_t>& data, const std::string& what) {
+void expectRoundTrip(const std::vector<uint8_t> &data, const std::string &what) {
     auto packed = compress(data, kDefaultMasks);
     auto unpacked = decompress(packed);
     ASSERT_TRUE(unpacked.has_value()) << what;
@@ -29,7 +29,7 @@ void expectRoundTrip(const std::vector<uint8_t>& data, const std::string& what) 
 std::vector<uint8_t> randomBytes(size_t size) {
     std::mt19937 random(1234);
     std::vector<uint8_t> data(size);
-    for (auto& byte : data) byte = static_cast<uint8_t>(random());
+    for (auto &byte : data) byte = static_cast<uint8_t>(random());
     return data;
 }
 
@@ -37,7 +37,7 @@ TEST(PackCoder, EdgeCasesComeBackUnchanged) {
     std::vector<uint8_t> text;
     for (int i = 0; i < 2000; i++) text.push_back(static_cast<uint8_t>("the intro, the intro, "[i % 22]));
     struct Case {
-        const char* what;
+        const char *what;
         std::vector<uint8_t> data;
     } cases[] = {
         {"empty", {}},
@@ -53,7 +53,7 @@ TEST(PackCoder, EdgeCasesComeBackUnchanged) {
         {"long repeats", text},
         {"all zero", std::vector<uint8_t>(100000, 0)},
     };
-    for (const auto& c : cases) expectRoundTrip(c.data, c.what);
+    for (const auto &c : cases) expectRoundTrip(c.data, c.what);
 }
 
 TEST(PackCoder, IncompressibleInputGrowsLittle) {
@@ -71,16 +71,16 @@ TEST(PackCoder, StreamCutInItsHeaderIsRefused) {
 // intro as each build makes it, stripped and not, and the packer's own.
 TEST(PackCoder, OurExecutablesComeBackUnchanged) {
     namespace fs = std::filesystem;
-    const char* names[] = {"packed/vorn-intro-stripped", "packed/vorn-intro-stripped.exe", "app/vorn-intro",
-                           "app/vorn-intro.exe", "tools/pack/vorn-pack", "tools/pack/stub-linux.bin",
+    const char *names[] = {"packed/vorn-intro-stripped", "packed/vorn-intro-stripped.exe", "app/vorn-intro",
+                           "app/vorn-intro.exe",         "tools/pack/vorn-pack",           "tools/pack/stub-linux.bin",
                            "tools/pack/stub-windows.exe"};
     // Debug information makes some of them megabytes; their first part is
     // the same kind of input and keeps the test short.
     constexpr size_t kMaxBytes = 1 << 20;
     int found = 0;
-    for (const auto& entry : fs::directory_iterator(VORN_SOURCE_DIR)) {
+    for (const auto &entry : fs::directory_iterator(VORN_SOURCE_DIR)) {
         if (!entry.is_directory() || entry.path().filename().string().rfind("build", 0) != 0) continue;
-        for (const char* name : names) {
+        for (const char *name : names) {
             fs::path path = entry.path() / name;
             if (!fs::is_regular_file(path)) continue;
             std::ifstream in(path, std::ios::binary);
