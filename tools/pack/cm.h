@@ -40,7 +40,10 @@ typedef struct {
                                                   whether a match predicts */
     int32_t weights_by_last[256][CM_INPUTS];   /* by the last byte; the sets add up */
     int32_t weights_by_second[256][CM_INPUTS]; /* by the byte before */
+    /* The adaptive stage's points, 16 bits, kept as their difference from
+     * the curve (mod 2^16) so that fresh zero pages start on it untouched. */
     uint16_t apm[CM_APM_CONTEXTS][33];
+    uint16_t apm_curve[33];
     uint32_t match_positions[1u << CM_MATCH_BITS];
     uint32_t match_counters[64];
     int16_t stretch[4096];
@@ -57,7 +60,7 @@ typedef struct {
     uint32_t hashes[CM_MAX_MODELS];
     uint32_t *slot[CM_MAX_MODELS];
     int32_t inputs[CM_INPUTS];
-    int32_t mixed, apm_index, apm_weight, weight_set;
+    int32_t mixed, apm_index, apm_point, apm_weight, weight_set;
     uint32_t pr;  /* probability of a 1, 12 bits */
     uint8_t *out; /* the bytes so far */
     uint32_t pos;
@@ -106,8 +109,7 @@ static void cm_init(CmModel *m, CmTables *t, const uint8_t *masks, int models, u
     for (int c = 0; c < 512; c++)
         for (int i = 0; i < CM_INPUTS; i++)
             t->weights[c][i] = t->weights_by_last[c & 255][i] = t->weights_by_second[c & 255][i] = (1 << 16) / 6;
-    for (int c = 0; c < CM_APM_CONTEXTS; c++)
-        for (int j = 0; j < 33; j++) t->apm[c][j] = (uint16_t)(cm_squash((j - 16) * 128) * 16);
+    for (int j = 0; j < 33; j++) t->apm_curve[j] = (uint16_t)(cm_squash((j - 16) * 128) * 16);
 }
 
 static void cm_byte_contexts(CmModel *m) {
@@ -169,9 +171,11 @@ static void cm_predict(CmModel *m) {
     int32_t pos = (mixed + 2048) * 32;
     int index = pos >> 12;
     m->apm_weight = pos & 4095;
+    m->apm_point = index;
     m->apm_index = (int32_t)(((m->history_lo & 0xFF) << 8 | m->partial) * 33 + index);
-    const uint16_t *a = &t->apm[0][0] + m->apm_index;
-    uint32_t refined = (a[0] * (uint32_t)(4096 - m->apm_weight) + a[1] * (uint32_t)m->apm_weight) >> 16;
+    const uint16_t *a = &t->apm[0][0] + m->apm_index, *curve = t->apm_curve + index;
+    uint32_t low = (uint16_t)(a[0] + curve[0]), high = (uint16_t)(a[1] + curve[1]);
+    uint32_t refined = (low * (uint32_t)(4096 - m->apm_weight) + high * (uint32_t)m->apm_weight) >> 16;
     uint32_t pr = ((uint32_t)cm_squash(mixed) * (4 - CM_APM_SHARE) + CM_APM_SHARE * refined) >> 2;
     if (pr < 1) pr = 1;
     if (pr > 4095) pr = 4095;
@@ -218,12 +222,10 @@ static void cm_update(CmModel *m, int bit) {
         cm_count(t, m->match_counter, bit);
     else
         m->match_length = 0;
-    uint16_t *a = &t->apm[0][0] + m->apm_index;
-    int target = bit ? 65535 : 0;
-    if (m->apm_weight < 2048)
-        a[0] += (target - a[0]) >> CM_APM_RATE;
-    else
-        a[1] += (target - a[1]) >> CM_APM_RATE;
+    int nearer = m->apm_weight >= 2048;
+    uint16_t *a = &t->apm[0][0] + m->apm_index + nearer;
+    int value = (uint16_t)(*a + t->apm_curve[m->apm_point + nearer]);
+    *a += (uint16_t)((((bit ? 65535 : 0) - value) >> CM_APM_RATE));
 
     m->partial = m->partial << 1 | (uint32_t)bit;
     m->nibble = m->nibble << 1 | (uint32_t)bit;
