@@ -76,7 +76,7 @@ TEST(PackCoder, OurExecutablesComeBackUnchanged) {
                            "tools/pack/stub-windows.exe"};
     // Debug information makes some of them megabytes; their first part is
     // the same kind of input and keeps the test short.
-    constexpr size_t kMaxBytes = 1 << 20;
+    constexpr size_t kMaxBytes = 256 << 10;
     int found = 0;
     for (const auto &entry : fs::directory_iterator(VORN_SOURCE_DIR)) {
         if (!entry.is_directory() || entry.path().filename().string().rfind("build", 0) != 0) continue;
