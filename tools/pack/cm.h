@@ -19,9 +19,9 @@
 #define CM_LINE_BITS 17 /* lines per model table: 2^17 × 64 bytes = 8 MiB */
 /* Counters adapt as 1/(n + 1.5) until n reaches this, then stay that fast:
  * parts of a program differ, and a slower counter keeps old statistics. */
-#define CM_COUNT_LIMIT 12
+#define CM_COUNT_LIMIT 6
 /* Mixer learning: weights (16.16) move by input × error >> this. */
-#define CM_MIXER_SHIFT 10
+#define CM_MIXER_SHIFT 11
 /* The adaptive stage's rate (a shift), and its share of the final
  * probability in quarters. */
 #define CM_APM_RATE 6
@@ -108,7 +108,7 @@ static void cm_init(CmModel *m, CmTables *t, const uint8_t *masks, int models, u
     for (uint32_t n = 0; n <= CM_COUNT_LIMIT; n++) t->reciprocal[n] = 131072u / (2 * n + 3);
     for (int c = 0; c < 512; c++)
         for (int i = 0; i < CM_INPUTS; i++)
-            t->weights[c][i] = t->weights_by_last[c & 255][i] = t->weights_by_second[c & 255][i] = (1 << 16) / 6;
+            t->weights[c][i] = t->weights_by_last[c & 255][i] = t->weights_by_second[c & 255][i] = (1 << 16) / 12;
     for (int j = 0; j < 33; j++) t->apm_curve[j] = (uint16_t)(cm_squash((j - 16) * 128) * 16);
 }
 
