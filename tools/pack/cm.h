@@ -6,10 +6,12 @@
  * Each model predicts the next bit from a context made of a chosen set of the
  * last eight bytes (a byte mask: bit j keeps the byte j+1 back), hashed into
  * its own table; lines of 16 counters, one line per context and half byte, so
- * that the four bits of a nibble share one cache line. A logistic mixer,
- * whose weights are chosen by the bits of the byte seen so far, weighs the
- * models; an adaptive stage refines its output in the context of the last
- * byte. */
+ * that the four bits of a nibble share one cache line. A match model
+ * predicts the byte that followed the last occurrence of the last six. A
+ * logistic mixer weighs them all with the sum of three weight sets (chosen by
+ * the bits of the byte so far and whether a match predicts, by the last byte,
+ * by the byte before); an adaptive stage refines its output in the context of
+ * the last byte. */
 #ifndef VORN_PACK_CM_H
 #define VORN_PACK_CM_H
 
