@@ -19,11 +19,12 @@ if(NOT vorn_lto)
 endif()
 set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
 
-# Nothing in the intro throws, catches or asks for a type at run time, and no
-# unwinder ever walks its frames, nor reads errno after a maths function (so
-# sqrt is one instruction, with the same result); equal constants are merged. -Oz is -Os that also gives up speed for
-# bytes (constants by push/pop, no padding of loop starts); neither changes a
-# floating-point result. Code is generated at link time, so the link sees the
+# Nothing in the intro throws, catches or asks for a type at run time, no
+# unwinder ever walks its frames, and nothing reads errno after a maths
+# function (so sqrt is one instruction, with the same result); equal constants
+# are merged. -Oz is -Os that also gives up speed for bytes (constants by
+# push/pop, no padding of loop starts); neither changes a floating-point
+# result. Code is generated at link time, so the link sees the
 # same options.
 set(vorn_size_options
   -fno-math-errno -fmerge-all-constants
