@@ -7,7 +7,7 @@
  * last eight bytes (a byte mask: bit j keeps the byte j+1 back), hashed into
  * its own table; lines of 16 counters, one line per context and half byte, so
  * that the four bits of a nibble share one cache line. A match model
- * predicts the byte that followed the last occurrence of the last six. A
+ * predicts the byte that followed the last occurrence of the last four. A
  * logistic mixer weighs them all with the sum of three weight sets (chosen by
  * the bits of the byte so far and whether a match predicts, by the last byte,
  * by the byte before); an adaptive stage refines its output in the context of
@@ -21,7 +21,7 @@
 #define CM_LINE_BITS 17 /* lines per model table: 2^17 × 64 bytes = 8 MiB */
 /* Counters adapt as 1/(n + 1.5) until n reaches this, then stay that fast:
  * parts of a program differ, and a slower counter keeps old statistics. */
-#define CM_COUNT_LIMIT 6
+#define CM_COUNT_LIMIT 5
 /* Mixer learning: weights (16.16) move by input × error >> this. */
 #define CM_MIXER_SHIFT 11
 /* The adaptive stage's rate (a shift), and its share of the final
@@ -30,7 +30,7 @@
 #define CM_APM_SHARE 3
 #define CM_INPUTS (CM_MAX_MODELS + 2)
 #define CM_MATCH_BITS 18
-#define CM_MATCH_MIN 6 /* bytes hashed to find an earlier occurrence */
+#define CM_MATCH_MIN 4 /* bytes hashed to find an earlier occurrence */
 #define CM_APM_CONTEXTS (256 * 256)
 /* Counters hold a probability of 22 bits over a count of 10, stored with its
  * top bit flipped so that a fresh (zero) counter says one half. */
@@ -193,7 +193,7 @@ static void cm_count(const CmTables *t, uint32_t *c, int bit) {
 }
 
 static void cm_find_match(CmModel *m) {
-    uint32_t h = cm_hash(m->history_lo, m->history_hi & 0xFFFF, 1) >> (32 - CM_MATCH_BITS);
+    uint32_t h = cm_hash(m->history_lo, 0, 1) >> (32 - CM_MATCH_BITS);
     if (m->match_length) {
         m->match++;
         m->match_length++;
