@@ -6,8 +6,13 @@
 # so the arguments, the exit status and signals reach the program itself and
 # nothing is left behind, however the run ends.
 #
-# usage: pack_intro.sh EXECUTABLE PACKED        write PACKED, the smallest of
-#                                               the candidate settings
+# With our packer (tools/pack) given, its output is what ships unless the xz
+# one is smaller: xz stays as the fallback.
+#
+# usage: pack_intro.sh EXECUTABLE PACKED [VORN_PACK STUB_CODE]
+#                                               write PACKED, the smallest of
+#                                               the candidate settings (and
+#                                               of our packer's output)
 #        pack_intro.sh --table EXECUTABLE       print the packed size of each
 #                                               candidate setting
 set -e
@@ -102,12 +107,22 @@ exe=$1
 out=$2
 tmp=$(mktemp "$out.XXXXXX")
 program=$(mktemp "$out.XXXXXX")
-trap 'rm -f "$tmp" "$program"' EXIT
+ours=$(mktemp "$out.XXXXXX")
+trap 'rm -f "$tmp" "$program" "$ours"' EXIT
 trim "$exe" "$program"
 best=$(candidates | measure "$program" | head -n 1 | sed 's/^ *[0-9]*  //')
 header >"$tmp"
 # shellcheck disable=SC2086
 xz $best -c "$program" >>"$tmp"
 chmod 755 "$tmp"
+echo "xz: $(wc -c <"$tmp") bytes ($best)"
+if [ -n "$3" ]; then
+  "$3" linux "$4" "$program" "$ours"
+  if [ "$(wc -c <"$ours")" -le "$(wc -c <"$tmp")" ]; then
+    chmod 755 "$ours"
+    mv "$ours" "$tmp"
+    best="vorn-pack"
+  fi
+fi
 mv "$tmp" "$out"
 echo "packed $(wc -c <"$exe") bytes ($(wc -c <"$program") without section headers) into $(wc -c <"$out") ($best)"

@@ -3,9 +3,9 @@
 # folder; the tools, tests and benchmarks keep their normal build elsewhere.
 # The linker writes a map beside the executable (app/vorn-intro.map) for
 # bench/size_report; the program is then stripped and packed into
-# packed/vorn-intro. Nothing here names a system: a Windows build with
-# VORN_SIZE=ON gets the same flags and report, and packs with its own tool
-# once one is chosen.
+# packed/vorn-intro by our packer (tools/pack): its coder behind a decoder
+# stub for the system. A Windows build with VORN_SIZE=ON gets the same flags
+# and report, and packed/vorn-intro.exe.
 if(NOT CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
   # Other build types add their own -O level after ours (texgen and music ask
   # for -O3 in Release builds).
@@ -19,12 +19,15 @@ if(NOT vorn_lto)
 endif()
 set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
 
-# Nothing in the intro throws, catches or asks for a type at run time, and no
-# unwinder ever walks its frames. -Oz is -Os that also gives up speed for
-# bytes (constants by push/pop, no padding of loop starts); neither changes a
-# floating-point result. Code is generated at link time, so the link sees the
+# Nothing in the intro throws, catches or asks for a type at run time, no
+# unwinder ever walks its frames, and nothing reads errno after a maths
+# function (so sqrt is one instruction, with the same result); equal constants
+# are merged. -Oz is -Os that also gives up speed for bytes (constants by
+# push/pop, no padding of loop starts); neither changes a floating-point
+# result. Code is generated at link time, so the link sees the
 # same options.
 set(vorn_size_options
+  -fno-math-errno -fmerge-all-constants
   -ffunction-sections
   -fno-asynchronous-unwind-tables -fno-unwind-tables
   -fno-stack-protector
@@ -65,22 +68,24 @@ function(vorn_size_finish)
   set(strip_commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${packed_dir}
     COMMAND ${CMAKE_STRIP} --strip-all -R .comment -o ${stripped} $<TARGET_FILE:vorn-intro>)
+  # Our packer and the decoder stub of this system (tools/pack).
+  vorn_host_tool(pack vorn-pack tools/pack)
   if(WIN32)
-    # No packer is chosen for Windows yet: the stripped program is what
-    # ships, and bench/size_report estimates what an LZMA packer would make
-    # of it.
-    add_custom_command(OUTPUT ${stripped} ${strip_commands}
-      DEPENDS vorn-intro
-      COMMENT "Stripping vorn-intro into ${packed_dir}"
+    add_custom_command(
+      OUTPUT ${packed_dir}/vorn-intro.exe ${stripped}
+      ${strip_commands}
+      COMMAND ${pack} windows ${VORN_PACK_STUB} ${stripped} ${packed_dir}/vorn-intro.exe
+      DEPENDS vorn-intro vorn-pack-stub ${VORN_PACK_STUB} ${pack_DEPENDS}
+      COMMENT "Stripping and packing vorn-intro into ${packed_dir}"
       VERBATIM)
-    add_custom_target(vorn-intro-packed ALL DEPENDS ${stripped})
+    add_custom_target(vorn-intro-packed ALL DEPENDS ${packed_dir}/vorn-intro.exe)
   else()
     find_program(VORN_XZ xz REQUIRED)
     add_custom_command(
       OUTPUT ${packed_dir}/vorn-intro ${stripped}
       ${strip_commands}
-      COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh ${stripped} ${packed_dir}/vorn-intro
-      DEPENDS vorn-intro ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh
+      COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh ${stripped} ${packed_dir}/vorn-intro ${pack} ${VORN_PACK_STUB}
+      DEPENDS vorn-intro vorn-pack-stub ${VORN_PACK_STUB} ${pack_DEPENDS} ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh
       COMMENT "Stripping and packing vorn-intro into ${packed_dir}"
       VERBATIM)
     add_custom_target(vorn-intro-packed ALL DEPENDS ${packed_dir}/vorn-intro)

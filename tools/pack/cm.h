@@ -1,0 +1,314 @@
+/* The packer's coder: a context-mixing model driving a binary arithmetic
+ * coder. One source for the compressor (C++, on the build machine) and the
+ * decoder stubs (C, freestanding, on the target), so that both sides make the
+ * very same predictions: integer arithmetic only, no library calls.
+ *
+ * Each model predicts the next bit from a context made of a chosen set of the
+ * last eight bytes (a byte mask: bit j keeps the byte j+1 back), hashed into
+ * its own table; lines of 16 counters, one line per context and half byte, so
+ * that the four bits of a nibble share one cache line. A match model
+ * predicts the byte that followed the last occurrence of the last four. A
+ * logistic mixer weighs them all with the sum of three weight sets (chosen by
+ * the bits of the byte so far and whether a match predicts, by the last byte,
+ * by the byte before); an adaptive stage refines its output in the context of
+ * the last byte. */
+#ifndef VORN_PACK_CM_H
+#define VORN_PACK_CM_H
+
+#include <stdint.h>
+
+#define CM_MAX_MODELS 12
+#define CM_LINE_BITS 17 /* lines per model table: 2^17 × 64 bytes = 8 MiB */
+/* Counters adapt as 1/(n + 1.5) until n reaches this, then stay that fast:
+ * parts of a program differ, and a slower counter keeps old statistics. */
+#define CM_COUNT_LIMIT 5
+/* Mixer learning: weights (16.16) move by input × error >> this. */
+#define CM_MIXER_SHIFT 11
+/* The adaptive stage's rate (a shift), and its share of the final
+ * probability in quarters. */
+#define CM_APM_RATE 6
+#define CM_APM_SHARE 3
+#define CM_INPUTS (CM_MAX_MODELS + 2)
+#define CM_MATCH_BITS 18
+#define CM_MATCH_MIN 4 /* bytes hashed to find an earlier occurrence */
+#define CM_APM_CONTEXTS (256 * 256)
+/* Counters hold a probability of 22 bits over a count of 10, stored with its
+ * top bit flipped so that a fresh (zero) counter says one half. */
+#define CM_HALF 0x80000000u
+
+typedef struct {
+    uint32_t counters[CM_MAX_MODELS][(1u << CM_LINE_BITS) * 16];
+    int32_t weights[512][CM_INPUTS];           /* by the bits of this byte so far, and
+                                                  whether a match predicts */
+    int32_t weights_by_last[256][CM_INPUTS];   /* by the last byte; the sets add up */
+    int32_t weights_by_second[256][CM_INPUTS]; /* by the byte before */
+    /* The adaptive stage's points, 16 bits, kept as their difference from
+     * the curve (mod 2^16) so that fresh zero pages start on it untouched. */
+    uint16_t apm[CM_APM_CONTEXTS][33];
+    uint16_t apm_curve[33];
+    uint32_t match_positions[1u << CM_MATCH_BITS];
+    uint32_t match_counters[64];
+    int16_t stretch[4096];
+    uint32_t reciprocal[CM_COUNT_LIMIT + 1];
+} CmTables;
+
+typedef struct {
+    CmTables *t;
+    const uint8_t *masks;
+    int models;
+    uint32_t history_lo, history_hi; /* the last 8 bytes, the last one lowest */
+    uint32_t partial;                /* bits of the current byte behind a leading 1 */
+    uint32_t nibble;                 /* bits of the current nibble behind a leading 1 */
+    uint32_t hashes[CM_MAX_MODELS];
+    uint32_t *slot[CM_MAX_MODELS];
+    int32_t inputs[CM_INPUTS];
+    int32_t mixed, apm_index, apm_point, apm_weight, weight_set;
+    uint32_t pr;  /* probability of a 1, 12 bits */
+    uint8_t *out; /* the bytes so far */
+    uint32_t pos;
+    uint32_t match, match_length; /* where the current context occurred before,
+                                     how long it agrees */
+    uint32_t *match_counter;
+} CmModel;
+
+/* The logistic curve 4096 / (1 + e^(-x/2)) at x = -16..16. */
+static const uint16_t cm_curve[33] = {1,    2,    4,    6,    10,   17,   27,   45,   74,   120,  194,
+                                      311,  488,  747,  1102, 1546, 2048, 2550, 2994, 3349, 3608, 3785,
+                                      3902, 3976, 4022, 4051, 4069, 4079, 4086, 4090, 4092, 4094, 4095};
+
+/* 4096 / (1 + e^(-x/256)) for x in -2047..2047 (stretched units), from the
+ * curve by linear interpolation. */
+static int cm_squash(int x) {
+    if (x > 2047) x = 2047;
+    if (x < -2047) x = -2047;
+    int w = x & 127;
+    int i = (x >> 7) + 16;
+    return (cm_curve[i] * (128 - w) + cm_curve[i + 1] * w + 64) >> 7;
+}
+
+static uint32_t cm_hash(uint32_t lo, uint32_t hi, uint32_t salt) {
+    uint32_t h = lo * 0x9E3779B1u ^ hi * 0x85EBCA77u ^ salt * 0xC2B2AE3Du;
+    return h ^ h >> 15;
+}
+
+/* The tables must be zeroed (fresh pages) before this. */
+static void cm_init(CmModel *m, CmTables *t, const uint8_t *masks, int models, uint8_t *out) {
+    m->t = t;
+    m->out = out;
+    m->pos = m->match = m->match_length = 0;
+    m->match_counter = 0;
+    m->masks = masks;
+    m->models = models;
+    m->history_lo = m->history_hi = 0;
+    m->partial = m->nibble = 1;
+    int pi = 0;
+    for (int x = -2047; x <= 2047; x++) {
+        int p = cm_squash(x);
+        while (pi <= p) t->stretch[pi++] = (int16_t)x;
+    }
+    while (pi < 4096) t->stretch[pi++] = 2047;
+    for (uint32_t n = 0; n <= CM_COUNT_LIMIT; n++) t->reciprocal[n] = 131072u / (2 * n + 3);
+    for (int c = 0; c < 512; c++)
+        for (int i = 0; i < CM_INPUTS; i++)
+            t->weights[c][i] = t->weights_by_last[c & 255][i] = t->weights_by_second[c & 255][i] = (1 << 16) / 12;
+    for (int j = 0; j < 33; j++) t->apm_curve[j] = (uint16_t)(cm_squash((j - 16) * 128) * 16);
+}
+
+static void cm_byte_contexts(CmModel *m) {
+    for (int i = 0; i < m->models; i++) {
+        uint32_t mask = m->masks[i], lo = 0, hi = 0;
+        for (int j = 0; j < 4; j++) {
+            if (mask >> j & 1) lo |= m->history_lo & 0xFFu << 8 * j;
+            if (mask >> (j + 4) & 1) hi |= m->history_hi & 0xFFu << 8 * j;
+        }
+        m->hashes[i] = cm_hash(lo, hi, (uint32_t)i + mask * 16);
+    }
+}
+
+static void cm_lines(CmModel *m) {
+    for (int i = 0; i < m->models; i++) {
+        uint32_t h = m->hashes[i];
+        if (m->partial > 15) h = cm_hash(h, m->partial, 7);
+        m->slot[i] = m->t->counters[i] + ((h >> (32 - CM_LINE_BITS)) << 4);
+        /* The lines are far apart: ask for all of them before the first is read. */
+        __builtin_prefetch(m->slot[i]);
+    }
+}
+
+static void cm_predict(CmModel *m) {
+    CmTables *t = m->t;
+    /* The match: the next bit of the byte that followed the same context
+     * before, trusted as far as matches of its length have been right. */
+    int32_t expect = 0;
+    m->match_counter = 0;
+    if (m->match_length) {
+        uint32_t predicted = m->out[m->match] | 256u;
+        int done = 0;
+        while ((m->partial >> done) > 1) done++;
+        if ((predicted >> (8 - done)) == m->partial) {
+            uint32_t bit = predicted >> (7 - done) & 1;
+            uint32_t length = m->match_length > 31 ? 31 : m->match_length;
+            m->match_counter = &t->match_counters[length * 2 + bit];
+            expect = t->stretch[(*m->match_counter ^ CM_HALF) >> 20];
+        }
+    }
+    m->weight_set = m->partial | (m->match_counter ? 256 : 0);
+    int32_t *w = t->weights[m->weight_set], *v = t->weights_by_last[m->history_lo & 0xFF],
+            *u = t->weights_by_second[m->history_lo >> 8 & 0xFF];
+    int64_t dot = 0;
+    int n = m->models;
+    for (int i = 0; i < n; i++) {
+        m->inputs[i] = t->stretch[(m->slot[i][m->nibble] ^ CM_HALF) >> 20];
+        dot += (int64_t)m->inputs[i] * (w[i] + v[i] + u[i]);
+    }
+    m->inputs[n] = expect;
+    dot += (int64_t)expect * (w[n] + v[n] + u[n]);
+    m->inputs[n + 1] = 256;
+    dot += 256 * (int64_t)(w[n + 1] + v[n + 1] + u[n + 1]);
+    int32_t mixed = (int32_t)(dot >> 17);
+    if (mixed > 2047) mixed = 2047;
+    if (mixed < -2047) mixed = -2047;
+    m->mixed = mixed;
+    /* The adaptive stage: interpolate between the two nearest of 33 points. */
+    int32_t pos = (mixed + 2048) * 32;
+    int index = pos >> 12;
+    m->apm_weight = pos & 4095;
+    m->apm_point = index;
+    m->apm_index = (int32_t)(((m->history_lo & 0xFF) << 8 | m->partial) * 33 + index);
+    const uint16_t *a = &t->apm[0][0] + m->apm_index, *curve = t->apm_curve + index;
+    uint32_t low = (uint16_t)(a[0] + curve[0]), high = (uint16_t)(a[1] + curve[1]);
+    uint32_t refined = (low * (uint32_t)(4096 - m->apm_weight) + high * (uint32_t)m->apm_weight) >> 16;
+    uint32_t pr = ((uint32_t)cm_squash(mixed) * (4 - CM_APM_SHARE) + CM_APM_SHARE * refined) >> 2;
+    if (pr < 1) pr = 1;
+    if (pr > 4095) pr = 4095;
+    m->pr = pr;
+}
+
+static void cm_count(const CmTables *t, uint32_t *c, int bit) {
+    uint32_t count = *c & 1023, pr = (*c ^ CM_HALF) >> 10;
+    int32_t target = bit ? (1 << 22) - 1 : 0;
+    pr += (uint32_t)((int64_t)(target - (int32_t)pr) * t->reciprocal[count] >> 16);
+    if (count < CM_COUNT_LIMIT) count++;
+    *c = (pr << 10 | count) ^ CM_HALF;
+}
+
+static void cm_find_match(CmModel *m) {
+    uint32_t h = cm_hash(m->history_lo, 0, 1) >> (32 - CM_MATCH_BITS);
+    if (m->match_length) {
+        m->match++;
+        m->match_length++;
+    } else if (m->pos >= CM_MATCH_MIN) {
+        m->match = m->t->match_positions[h];
+        while (m->match && m->match_length < 32 && m->match_length < m->match &&
+               m->out[m->match - 1 - m->match_length] == m->out[m->pos - 1 - m->match_length])
+            m->match_length++;
+    }
+    m->t->match_positions[h] = m->pos;
+}
+
+static void cm_update(CmModel *m, int bit) {
+    CmTables *t = m->t;
+    int n = m->models;
+    int32_t p = cm_squash(m->mixed);
+    int32_t err = (bit << 12) - p;
+    int32_t *w = t->weights[m->weight_set], *v = t->weights_by_last[m->history_lo & 0xFF],
+            *u = t->weights_by_second[m->history_lo >> 8 & 0xFF];
+    for (int i = 0; i <= n + 1; i++) {
+        int32_t step = (m->inputs[i] * err + (1 << (CM_MIXER_SHIFT - 1))) >> CM_MIXER_SHIFT;
+        w[i] += step;
+        v[i] += step;
+        u[i] += step;
+    }
+    for (int i = 0; i < n; i++) cm_count(t, &m->slot[i][m->nibble], bit);
+    if (m->match_counter)
+        cm_count(t, m->match_counter, bit);
+    else
+        m->match_length = 0;
+    int nearer = m->apm_weight >= 2048;
+    uint16_t *a = &t->apm[0][0] + m->apm_index + nearer;
+    int value = (uint16_t)(*a + t->apm_curve[m->apm_point + nearer]);
+    *a += (uint16_t)((((bit ? 65535 : 0) - value) >> CM_APM_RATE));
+
+    m->partial = m->partial << 1 | (uint32_t)bit;
+    m->nibble = m->nibble << 1 | (uint32_t)bit;
+    if (m->partial >= 256) {
+        m->history_hi = m->history_hi << 8 | m->history_lo >> 24;
+        m->history_lo = m->history_lo << 8 | (m->partial & 0xFF);
+        m->out[m->pos++] = (uint8_t)m->history_lo;
+        m->partial = m->nibble = 1;
+        cm_find_match(m);
+        cm_byte_contexts(m);
+        cm_lines(m);
+    } else if (m->nibble >= 16) {
+        m->nibble = 1;
+        cm_lines(m);
+    }
+}
+
+/* Carry-less binary arithmetic coding of 12-bit probabilities over a 32-bit
+ * range; the decoder reads zeros past the end of its input. */
+typedef struct {
+    uint32_t low, high, code;
+    const uint8_t *in, *end;
+} CmDecoder;
+
+static uint32_t cm_split(uint32_t low, uint32_t high, uint32_t pr) {
+    return low + (uint32_t)(((uint64_t)(high - low) * pr) >> 12);
+}
+
+static int cm_decode_bit(CmDecoder *d, uint32_t pr) {
+    uint32_t mid = cm_split(d->low, d->high, pr);
+    int bit = d->code <= mid;
+    if (bit)
+        d->high = mid;
+    else
+        d->low = mid + 1;
+    while (((d->low ^ d->high) & 0xFF000000u) == 0) {
+        d->low <<= 8;
+        d->high = d->high << 8 | 255;
+        d->code = d->code << 8 | (d->in < d->end ? *d->in++ : 0);
+    }
+    return bit;
+}
+
+/* Decodes `size` bytes into `out`, undoing nothing else. */
+static void cm_decode(CmTables *t, const uint8_t *masks, int models, const uint8_t *in, const uint8_t *end,
+                      uint8_t *out, uint32_t size) {
+    CmModel m;
+    CmDecoder d;
+    cm_init(&m, t, masks, models, out);
+    cm_byte_contexts(&m);
+    cm_lines(&m);
+    d.low = 0;
+    d.high = 0xFFFFFFFFu;
+    d.code = 0;
+    d.in = in;
+    d.end = end;
+    for (int i = 0; i < 4; i++) d.code = d.code << 8 | (d.in < d.end ? *d.in++ : 0);
+    for (uint32_t i = 0; i < size; i++) {
+        for (int b = 0; b < 8; b++) {
+            cm_predict(&m);
+            cm_update(&m, cm_decode_bit(&d, m.pr));
+        }
+    }
+}
+
+/* Relative call and jump targets (E8/E9 rel32) made absolute before coding,
+ * so that calls to one function repeat; `sign` is +1 to encode, -1 to
+ * decode. The field after an opcode is skipped either way, so both directions
+ * see the same opcodes. */
+static void cm_branches(uint8_t *data, uint32_t size, int sign) {
+    for (uint32_t i = 0; i + 5 <= size; i++) {
+        if ((data[i] & 0xFE) != 0xE8) continue;
+        uint8_t *f = data + i + 1;
+        uint32_t v = (uint32_t)f[0] | (uint32_t)f[1] << 8 | (uint32_t)f[2] << 16 | (uint32_t)f[3] << 24;
+        v += sign > 0 ? i + 5 : 0u - (i + 5);
+        f[0] = (uint8_t)v;
+        f[1] = (uint8_t)(v >> 8);
+        f[2] = (uint8_t)(v >> 16);
+        f[3] = (uint8_t)(v >> 24);
+        i += 4;
+    }
+}
+
+#endif
