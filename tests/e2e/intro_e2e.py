@@ -101,9 +101,13 @@ def environment(exe, audio):
 
 
 def answer_box(exe, key):
-    box = wait_for(window_named(r"^Vorn intro system\.$"), 60, "the Fullscreen? box")
+    named = window_named(r"^Vorn intro system\.$")
+    box = wait_for(named, 60, "the Fullscreen? box of %s" % exe)
     focus(box[0])
     press(key)
+    # A person sees the box go once answered; should it stay, the key was
+    # lost, and that is what a failure must say (not a wait for the window).
+    wait_for(lambda: not named(), 60, "the Fullscreen? box of %s to go after one %s press" % (exe, key))
 
 
 def run_intro(answer, audio="silent", exe=EXE):
@@ -111,7 +115,7 @@ def run_intro(answer, audio="silent", exe=EXE):
     STARTED.append(proc)
     answer_box(exe, answer)
     # The title is set by the first frame drawn: the window is up and running.
-    main = wait_for(window_named(TITLE.pattern), 180, "the intro window with its time/fps title")
+    main = wait_for(window_named(TITLE.pattern), 180, "the intro window of %s with its time/fps title" % exe)
     return proc, main
 
 
