@@ -152,6 +152,12 @@ static void cm_predict(CmModel *m) {
             expect = t->stretch[(*m->match_counter ^ CM_HALF) >> 20];
         }
     }
+    /* The adaptive stage's rows for either next bit lie side by side, far
+     * from this one: ask for the middle of each while this bit is worked
+     * out (one line each is enough to hide most of the wait). */
+    const uint16_t *next = t->apm[(m->history_lo & 0xFF) << 8 | (m->partial << 1 & 0xFF)];
+    __builtin_prefetch(next + 16);
+    __builtin_prefetch(next + 49);
     m->weight_set = m->partial | (m->match_counter ? 256 : 0);
     int32_t *w = t->weights[m->weight_set], *v = t->weights_by_last[m->history_lo & 0xFF],
             *u = t->weights_by_second[m->history_lo >> 8 & 0xFF];
