@@ -23,7 +23,7 @@
  * parts of a program differ, and a slower counter keeps old statistics. */
 #define CM_COUNT_LIMIT 5
 /* Mixer learning: weights (16.16) move by input × error >> this. */
-#define CM_MIXER_SHIFT 11
+#define CM_MIXER_SHIFT 12
 /* The adaptive stage's rate (a shift), and its share of the final
  * probability in quarters. */
 #define CM_APM_RATE 6
@@ -110,7 +110,7 @@ static void cm_init(CmModel *m, CmTables *t, const uint8_t *masks, int models, u
     for (uint32_t n = 0; n <= CM_COUNT_LIMIT; n++) t->reciprocal[n] = 131072u / (2 * n + 3);
     for (int c = 0; c < 512; c++)
         for (int i = 0; i < CM_INPUTS; i++)
-            t->weights[c][i] = t->weights_by_last[c & 255][i] = t->weights_by_second[c & 255][i] = (1 << 16) / 12;
+            t->weights[c][i] = t->weights_by_last[c & 255][i] = t->weights_by_second[c & 255][i] = (1 << 16) / 8;
     for (int j = 0; j < 33; j++) t->apm_curve[j] = (uint16_t)(cm_squash((j - 16) * 128) * 16);
 }
 
