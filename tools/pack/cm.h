@@ -4,9 +4,10 @@
  * very same predictions: integer arithmetic only, no library calls.
  *
  * Each model predicts the next bit from a context made of a chosen set of the
- * last eight bytes (a byte mask: bit j keeps the byte j+1 back), hashed into
- * its own table; lines of 16 counters, one line per context and half byte, so
- * that the four bits of a nibble share one cache line. A match model
+ * last eight bytes (a byte mask: bit j keeps the byte j+1 back) and the place
+ * in a branch's 32-bit operand, hashed into its own table; lines of 16
+ * counters, one line per context and half byte, so that the four bits of a
+ * nibble share one cache line. A match model
  * predicts the byte that followed the last occurrence of the last four. A
  * logistic mixer weighs them all with the sum of three weight sets (chosen by
  * the bits of the byte so far and whether a match predicts, by the last byte,
@@ -66,6 +67,7 @@ typedef struct {
     uint32_t pr;  /* probability of a 1, 12 bits */
     uint8_t *out; /* the bytes so far */
     uint32_t pos;
+    uint32_t operand; /* bytes left of a 32-bit branch operand */
     uint32_t match, match_length; /* where the current context occurred before,
                                      how long it agrees */
     uint32_t *match_counter;
@@ -95,7 +97,7 @@ static uint32_t cm_hash(uint32_t lo, uint32_t hi, uint32_t salt) {
 static void cm_init(CmModel *m, CmTables *t, const uint8_t *masks, int models, uint8_t *out) {
     m->t = t;
     m->out = out;
-    m->pos = m->match = m->match_length = 0;
+    m->pos = m->match = m->match_length = m->operand = 0;
     m->match_counter = 0;
     m->masks = masks;
     m->models = models;
@@ -121,7 +123,10 @@ static void cm_byte_contexts(CmModel *m) {
             if (mask >> j & 1) lo |= m->history_lo & 0xFFu << 8 * j;
             if (mask >> (j + 4) & 1) hi |= m->history_hi & 0xFFu << 8 * j;
         }
-        m->hashes[i] = cm_hash(lo, hi, (uint32_t)i + mask * 16);
+        /* Each place in a branch's operand has contexts of its own: those
+         * bytes (made absolute for calls and jumps) follow other rules than
+         * the opcodes around them. */
+        m->hashes[i] = cm_hash(lo, hi, (uint32_t)i + mask * 16 + m->operand * 4096);
     }
 }
 
@@ -241,6 +246,11 @@ static void cm_update(CmModel *m, int bit) {
         m->history_hi = m->history_hi << 8 | m->history_lo >> 24;
         m->history_lo = m->history_lo << 8 | (m->partial & 0xFF);
         m->out[m->pos++] = (uint8_t)m->history_lo;
+        /* call, jmp (E8, E9) and the conditional jumps (0F 80..8F), rel32 */
+        if (m->operand)
+            m->operand--;
+        else if ((m->history_lo & 0xFE) == 0xE8 || (m->history_lo & 0xFFF0) == 0x0F80)
+            m->operand = 4;
         m->partial = m->nibble = 1;
         cm_find_match(m);
         cm_byte_contexts(m);
