@@ -7,12 +7,12 @@
  * last eight bytes (a byte mask: bit j keeps the byte j+1 back) and the place
  * in a branch's 32-bit operand, hashed into its own table; lines of 16
  * counters, one line per context and half byte, so that the four bits of a
- * nibble share one cache line. A match model
- * predicts the byte that followed the last occurrence of the last four. A
- * logistic mixer weighs them all with the sum of three weight sets (chosen by
- * the bits of the byte so far and whether a match predicts, by the last byte,
- * by the byte before); an adaptive stage refines its output in the context of
- * the last byte. */
+ * nibble share one cache line. A match model predicts the byte that followed
+ * the last occurrence of the last four. A logistic mixer weighs them all with
+ * the sum of three weight sets (chosen by the bits of the byte so far, whether
+ * a match predicts and the place in an operand; by the last byte; by the byte
+ * before); an adaptive stage refines its output in the context of the last
+ * byte. */
 #ifndef VORN_PACK_CM_H
 #define VORN_PACK_CM_H
 
@@ -39,8 +39,9 @@
 
 typedef struct {
     uint32_t counters[CM_MAX_MODELS][(1u << CM_LINE_BITS) * 16];
-    int32_t weights[512][CM_INPUTS];           /* by the bits of this byte so far, and
-                                                  whether a match predicts */
+    int32_t weights[5 * 512][CM_INPUTS];       /* by the bits of this byte so far,
+                                                  whether a match predicts and the
+                                                  place in a branch's operand */
     int32_t weights_by_last[256][CM_INPUTS];   /* by the last byte; the sets add up */
     int32_t weights_by_second[256][CM_INPUTS]; /* by the byte before */
     /* The adaptive stage's points, 16 bits, kept as their difference from
@@ -110,7 +111,7 @@ static void cm_init(CmModel *m, CmTables *t, const uint8_t *masks, int models, u
     }
     while (pi < 4096) t->stretch[pi++] = 2047;
     for (uint32_t n = 0; n <= CM_COUNT_LIMIT; n++) t->reciprocal[n] = 131072u / (2 * n + 3);
-    for (int c = 0; c < 512; c++)
+    for (int c = 0; c < 5 * 512; c++)
         for (int i = 0; i < CM_INPUTS; i++)
             t->weights[c][i] = t->weights_by_last[c & 255][i] = t->weights_by_second[c & 255][i] = (1 << 16) / 8;
     for (int j = 0; j < 33; j++) t->apm_curve[j] = (uint16_t)(cm_squash((j - 16) * 128) * 16);
@@ -163,7 +164,7 @@ static void cm_predict(CmModel *m) {
     const uint16_t *next = t->apm[(m->history_lo & 0xFF) << 8 | (m->partial << 1 & 0xFF)];
     __builtin_prefetch(next + 16);
     __builtin_prefetch(next + 49);
-    m->weight_set = m->partial | (m->match_counter ? 256 : 0);
+    m->weight_set = m->partial | (m->match_counter ? 256 : 0) | m->operand * 512;
     int32_t *w = t->weights[m->weight_set], *v = t->weights_by_last[m->history_lo & 0xFF],
             *u = t->weights_by_second[m->history_lo >> 8 & 0xFF];
     int64_t dot = 0;
