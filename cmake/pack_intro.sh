@@ -119,7 +119,7 @@ xz $best -c "$program" >>"$tmp"
 chmod 755 "$tmp"
 echo "xz: $(wc -c <"$tmp") bytes ($best)"
 if [ -n "$3" ]; then
-  "$3" linux "$4" "$program" "$ours" "$5"
+  "$3" linux "$4" "$program" "$ours" ${5:+"$5"}
   if [ "$(wc -c <"$ours")" -le "$(wc -c <"$tmp")" ]; then
     chmod 755 "$ours"
     mv "$ours" "$tmp"
