@@ -9,10 +9,12 @@
 # With our packer (tools/pack) given, its output is what ships unless the xz
 # one is smaller: xz stays as the fallback.
 #
-# usage: pack_intro.sh EXECUTABLE PACKED [VORN_PACK STUB_CODE]
+# usage: pack_intro.sh EXECUTABLE PACKED [VORN_PACK STUB_CODE SOURCES]
 #                                               write PACKED, the smallest of
 #                                               the candidate settings (and
-#                                               of our packer's output)
+#                                               of our packer's output;
+#                                               SOURCES: the digest of the
+#                                               packer sources of the stub)
 #        pack_intro.sh --table EXECUTABLE       print the packed size of each
 #                                               candidate setting
 set -e
@@ -117,7 +119,7 @@ xz $best -c "$program" >>"$tmp"
 chmod 755 "$tmp"
 echo "xz: $(wc -c <"$tmp") bytes ($best)"
 if [ -n "$3" ]; then
-  "$3" linux "$4" "$program" "$ours"
+  "$3" linux "$4" "$program" "$ours" ${5:+"$5"}
   if [ "$(wc -c <"$ours")" -le "$(wc -c <"$tmp")" ]; then
     chmod 755 "$ours"
     mv "$ours" "$tmp"

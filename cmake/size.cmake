@@ -74,7 +74,7 @@ function(vorn_size_finish)
     add_custom_command(
       OUTPUT ${packed_dir}/vorn-intro.exe ${stripped}
       ${strip_commands}
-      COMMAND ${pack} windows ${VORN_PACK_STUB} ${stripped} ${packed_dir}/vorn-intro.exe
+      COMMAND ${pack} windows ${VORN_PACK_STUB} ${stripped} ${packed_dir}/vorn-intro.exe ${VORN_PACK_SOURCES}
       DEPENDS vorn-intro vorn-pack-stub ${VORN_PACK_STUB} ${pack_DEPENDS}
       COMMENT "Stripping and packing vorn-intro into ${packed_dir}"
       VERBATIM)
@@ -84,7 +84,7 @@ function(vorn_size_finish)
     add_custom_command(
       OUTPUT ${packed_dir}/vorn-intro ${stripped}
       ${strip_commands}
-      COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh ${stripped} ${packed_dir}/vorn-intro ${pack} ${VORN_PACK_STUB}
+      COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh ${stripped} ${packed_dir}/vorn-intro ${pack} ${VORN_PACK_STUB} ${VORN_PACK_SOURCES}
       DEPENDS vorn-intro vorn-pack-stub ${VORN_PACK_STUB} ${pack_DEPENDS} ${PROJECT_SOURCE_DIR}/cmake/pack_intro.sh
       COMMENT "Stripping and packing vorn-intro into ${packed_dir}"
       VERBATIM)

@@ -4,14 +4,15 @@
  * very same predictions: integer arithmetic only, no library calls.
  *
  * Each model predicts the next bit from a context made of a chosen set of the
- * last eight bytes (a byte mask: bit j keeps the byte j+1 back), hashed into
- * its own table; lines of 16 counters, one line per context and half byte, so
- * that the four bits of a nibble share one cache line. A match model
- * predicts the byte that followed the last occurrence of the last four. A
- * logistic mixer weighs them all with the sum of three weight sets (chosen by
- * the bits of the byte so far and whether a match predicts, by the last byte,
- * by the byte before); an adaptive stage refines its output in the context of
- * the last byte. */
+ * last eight bytes (a byte mask: bit j keeps the byte j+1 back) and the place
+ * in a branch's 32-bit operand, hashed into its own table; lines of 16
+ * counters, one line per context and half byte, so that the four bits of a
+ * nibble share one cache line. A match model predicts the byte that followed
+ * the last occurrence of the last four. A logistic mixer weighs them all with
+ * the sum of three weight sets (chosen by the bits of the byte so far, whether
+ * a match predicts and the place in an operand; by the last byte; by the byte
+ * before); an adaptive stage refines its output in the context of the last
+ * byte. */
 #ifndef VORN_PACK_CM_H
 #define VORN_PACK_CM_H
 
@@ -23,7 +24,7 @@
  * parts of a program differ, and a slower counter keeps old statistics. */
 #define CM_COUNT_LIMIT 5
 /* Mixer learning: weights (16.16) move by input × error >> this. */
-#define CM_MIXER_SHIFT 11
+#define CM_MIXER_SHIFT 12
 /* The adaptive stage's rate (a shift), and its share of the final
  * probability in quarters. */
 #define CM_APM_RATE 6
@@ -38,8 +39,9 @@
 
 typedef struct {
     uint32_t counters[CM_MAX_MODELS][(1u << CM_LINE_BITS) * 16];
-    int32_t weights[512][CM_INPUTS];           /* by the bits of this byte so far, and
-                                                  whether a match predicts */
+    int32_t weights[5 * 512][CM_INPUTS];       /* by the bits of this byte so far,
+                                                  whether a match predicts and the
+                                                  place in a branch's operand */
     int32_t weights_by_last[256][CM_INPUTS];   /* by the last byte; the sets add up */
     int32_t weights_by_second[256][CM_INPUTS]; /* by the byte before */
     /* The adaptive stage's points, 16 bits, kept as their difference from
@@ -66,6 +68,7 @@ typedef struct {
     uint32_t pr;  /* probability of a 1, 12 bits */
     uint8_t *out; /* the bytes so far */
     uint32_t pos;
+    uint32_t operand; /* bytes left of a 32-bit branch operand */
     uint32_t match, match_length; /* where the current context occurred before,
                                      how long it agrees */
     uint32_t *match_counter;
@@ -95,7 +98,7 @@ static uint32_t cm_hash(uint32_t lo, uint32_t hi, uint32_t salt) {
 static void cm_init(CmModel *m, CmTables *t, const uint8_t *masks, int models, uint8_t *out) {
     m->t = t;
     m->out = out;
-    m->pos = m->match = m->match_length = 0;
+    m->pos = m->match = m->match_length = m->operand = 0;
     m->match_counter = 0;
     m->masks = masks;
     m->models = models;
@@ -108,9 +111,9 @@ static void cm_init(CmModel *m, CmTables *t, const uint8_t *masks, int models, u
     }
     while (pi < 4096) t->stretch[pi++] = 2047;
     for (uint32_t n = 0; n <= CM_COUNT_LIMIT; n++) t->reciprocal[n] = 131072u / (2 * n + 3);
-    for (int c = 0; c < 512; c++)
+    for (int c = 0; c < 5 * 512; c++)
         for (int i = 0; i < CM_INPUTS; i++)
-            t->weights[c][i] = t->weights_by_last[c & 255][i] = t->weights_by_second[c & 255][i] = (1 << 16) / 12;
+            t->weights[c][i] = t->weights_by_last[c & 255][i] = t->weights_by_second[c & 255][i] = (1 << 16) / 8;
     for (int j = 0; j < 33; j++) t->apm_curve[j] = (uint16_t)(cm_squash((j - 16) * 128) * 16);
 }
 
@@ -121,7 +124,10 @@ static void cm_byte_contexts(CmModel *m) {
             if (mask >> j & 1) lo |= m->history_lo & 0xFFu << 8 * j;
             if (mask >> (j + 4) & 1) hi |= m->history_hi & 0xFFu << 8 * j;
         }
-        m->hashes[i] = cm_hash(lo, hi, (uint32_t)i + mask * 16);
+        /* Each place in a branch's operand has contexts of its own: those
+         * bytes (made absolute for calls and jumps) follow other rules than
+         * the opcodes around them. */
+        m->hashes[i] = cm_hash(lo, hi, (uint32_t)i + mask * 16 + m->operand * 4096);
     }
 }
 
@@ -152,7 +158,13 @@ static void cm_predict(CmModel *m) {
             expect = t->stretch[(*m->match_counter ^ CM_HALF) >> 20];
         }
     }
-    m->weight_set = m->partial | (m->match_counter ? 256 : 0);
+    /* The adaptive stage's rows for either next bit lie side by side, far
+     * from this one: ask for the middle of each while this bit is worked
+     * out (one line each is enough to hide most of the wait). */
+    const uint16_t *next = t->apm[(m->history_lo & 0xFF) << 8 | (m->partial << 1 & 0xFF)];
+    __builtin_prefetch(next + 16);
+    __builtin_prefetch(next + 49);
+    m->weight_set = m->partial | (m->match_counter ? 256 : 0) | m->operand * 512;
     int32_t *w = t->weights[m->weight_set], *v = t->weights_by_last[m->history_lo & 0xFF],
             *u = t->weights_by_second[m->history_lo >> 8 & 0xFF];
     int64_t dot = 0;
@@ -235,6 +247,11 @@ static void cm_update(CmModel *m, int bit) {
         m->history_hi = m->history_hi << 8 | m->history_lo >> 24;
         m->history_lo = m->history_lo << 8 | (m->partial & 0xFF);
         m->out[m->pos++] = (uint8_t)m->history_lo;
+        /* call, jmp (E8, E9) and the conditional jumps (0F 80..8F), rel32 */
+        if (m->operand)
+            m->operand--;
+        else if ((m->history_lo & 0xFE) == 0xE8 || (m->history_lo & 0xFFF0) == 0x0F80)
+            m->operand = 4;
         m->partial = m->nibble = 1;
         cm_find_match(m);
         cm_byte_contexts(m);
