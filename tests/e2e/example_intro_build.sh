@@ -12,8 +12,12 @@
 set -eu
 cd "$(dirname "$0")/../.."
 folder=${1:-build-example}
+# The desktop build's own flags (warnings are errors with CI set, as
+# scripts/check builds it), so that ccache has its objects for this one.
+werror=""
+[ -n "${CI:-}" ] && werror="-DVORN_WERROR=ON"
 cmake --preset default -B "$folder" -DVORN_SCENE=examples/scene.vorn -DVORN_SONG=examples/song.xm \
-  -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
+  -DVORN_TESTS=OFF -DVORN_BENCH=OFF $werror >/dev/null
 cmake --build "$folder" -j2 --target vorn-intro vorn
 for case in window audio; do
   scripts/with-display python3 tests/e2e/intro_e2e.py "$folder/app/vorn-intro" $case "$folder/tools/vorn" \
