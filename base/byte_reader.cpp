@@ -1,8 +1,8 @@
 #include "base/byte_reader.h"
 
-#include "base/console_text.h"
-
 #include <cstring>
+
+#include "base/console_text.h"
 
 bool ByteReader::take(int32_t bytes) {
     if (bytes > size_ - position_) {

@@ -32,15 +32,23 @@ void uploadObject(SceneObject& object, Renderer& renderer) {
     object.indexBuffer = upload(renderer, BufferKind::Index, packed.indices);
 }
 
-void buildScene(Scene& scene, Renderer& renderer) {
+void buildTextures(Scene& scene, Renderer& renderer) {
     for (const auto& texture : scene.textures) {
         texture->build();
         uploadTexture(*texture, renderer);
     }
-    consoleText("textures...\n");
+}
+
+void buildObjects(Scene& scene, Renderer& renderer) {
     for (const auto& object : scene.objects) {
         object->build();
         uploadObject(*object, renderer);
     }
+}
+
+void buildScene(Scene& scene, Renderer& renderer) {
+    buildTextures(scene, renderer);
+    consoleText("textures...\n");
+    buildObjects(scene, renderer);
     consoleText("objects...\n");
 }

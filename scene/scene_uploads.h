@@ -7,6 +7,9 @@
 // soon as it is built, and prints "textures..." and "objects..." after each
 // group.
 void buildScene(Scene& scene, Renderer& renderer);
+// Its two halves, without the lines (the start-up benchmark times each).
+void buildTextures(Scene& scene, Renderer& renderer);
+void buildObjects(Scene& scene, Renderer& renderer);
 
 // The texture's built pixels, repeating; sets its textureHandle.
 void uploadTexture(TextureDef& texture, Renderer& renderer);

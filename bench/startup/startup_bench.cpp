@@ -59,19 +59,9 @@ __attribute__((noinline)) std::unique_ptr<Scene> phaseScene(const OperationRegis
     return loadScene(registry, sceneBytes().data(), int32_t(sceneBytes().size()));
 }
 
-__attribute__((noinline)) void phaseTextures(Scene& scene) {
-    for (const auto& texture : scene.textures) {
-        texture->build();
-        uploadTexture(*texture, *renderer());
-    }
-}
+__attribute__((noinline)) void phaseTextures(Scene& scene) { buildTextures(scene, *renderer()); }
 
-__attribute__((noinline)) void phaseObjects(Scene& scene) {
-    for (const auto& object : scene.objects) {
-        object->build();
-        uploadObject(*object, *renderer());
-    }
-}
+__attribute__((noinline)) void phaseObjects(Scene& scene) { buildObjects(scene, *renderer()); }
 
 __attribute__((noinline)) std::unique_ptr<Song> phaseSongLoad() {
     std::string error;
