@@ -81,9 +81,9 @@ bool readInstrumentHeader(XmReader& in, Instrument& instrument, int32_t index) {
     instrument.autoVibratoRate = in.u8();
     instrument.fadeout = static_cast<uint16_t>(in.u16() * 2);
     if (volume.count > kEnvelopePoints)
-        return in.fail("instrument %d: %u volume envelope points (12 at most)", index + 1, volume.count);
+        return in.fail(LoadMessage::kVolumeEnvelopePoints, index + 1, volume.count);
     if (panning.count > kEnvelopePoints)
-        return in.fail("instrument %d: %u panning envelope points (12 at most)", index + 1, panning.count);
+        return in.fail(LoadMessage::kPanningEnvelopePoints, index + 1, panning.count);
     checkEnvelopeLoop(volume);
     checkEnvelopeLoop(panning);
     return true;
@@ -169,7 +169,7 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
     if (!in.fits(start, kInstrumentFixedBytes)) return InstrumentResult::kFileEnded;
     uint32_t headerSize = in.u32();
     if (headerSize < kInstrumentFixedBytes) {
-        in.fail("instrument %d: header size %u is below 29", index + 1, headerSize);
+        in.fail(LoadMessage::kInstrumentHeaderSize, index + 1, headerSize);
         return InstrumentResult::kFailed;
     }
     int64_t sampleHeaders = start + headerSize;
@@ -177,7 +177,7 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
     in.skip(23);  // name, type
     uint16_t sampleCount = in.u16();
     if (sampleCount > kMaxSamplesPerInstrument) {
-        in.fail("instrument %d: %u samples (16 at most)", index + 1, sampleCount);
+        in.fail(LoadMessage::kTooManySamples, index + 1, sampleCount);
         return InstrumentResult::kFailed;
     }
     if (sampleCount == 0) {
@@ -202,7 +202,7 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
         uint32_t maxFrames = UINT32_MAX;
         if (song.sampleHook) {
             if (h.length > kMaxHookSampleBytes) {
-                in.fail("instrument %d, sample %d: %u bytes is too long", index + 1, j + 1, h.length);
+                in.fail(LoadMessage::kSampleTooLong, index + 1, j + 1, h.length);
                 return InstrumentResult::kFailed;
             }
         } else {
@@ -213,11 +213,10 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
         instrument.ownedSamples.push_back(makeSample(h, maxFrames, cuts));
         Sample& s = *instrument.ownedSamples.back();
         if (cuts.length)
-            in.repair("instrument %d, sample %d: the file ends inside its data: %u of its %u frames are there",
-                      index + 1, j + 1, s.length, (h.type & kType16Bit) ? h.length / 2 : h.length);
+            in.repair(LoadMessage::kSampleDataCut, index + 1, j + 1, s.length,
+                      (h.type & kType16Bit) ? h.length / 2 : h.length);
         if (cuts.loop)
-            in.repair("instrument %d, sample %d: its loop runs past the end of the sample: it ends there", index + 1,
-                      j + 1);
+            in.repair(LoadMessage::kSampleLoopPastEnd, index + 1, j + 1);
         instrument.samples[static_cast<size_t>(j)] = &s;
 
         if (s.length != 0) {
@@ -246,8 +245,7 @@ bool readInstruments(Song& song, XmReader& in) {
         switch (readInstrument(song, in, i)) {
             case InstrumentResult::kRead: break;
             case InstrumentResult::kFileEnded:
-                in.repair("the file ends inside instrument %d of %d: it and the ones after it have no samples", i + 1,
-                          song.instrumentCount);
+                in.repair(LoadMessage::kInstrumentsCut, i + 1, song.instrumentCount);
                 return true;
             case InstrumentResult::kFailed: return false;
         }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "music/file_hooks.h"
+#include "music/load_messages.h"
 
 // Little-endian reads of a module through the file hooks, with positions in
 // 64 bits so that offsets taken from the file can be added and compared
@@ -28,15 +28,17 @@ public:
     bool fits(int64_t position, int64_t count) const { return position + count <= size_; }
 
     // Records why the load stops; always false, for `return in.fail(...)`.
-    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    const std::string& error() const { return error_; }
+    bool fail(LoadMessage message, int64_t a = 0, int64_t b = 0, int64_t c = 0, int64_t d = 0);
+    bool failed() const { return failed_; }
+    const LoadNote& failure() const { return failure_; }
     // Records what the load changed or left out of a file it takes.
-    void repair(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    const std::vector<std::string>& repairs() const { return repairs_; }
+    void repair(LoadMessage message, int64_t a = 0, int64_t b = 0, int64_t c = 0, int64_t d = 0);
+    const std::vector<LoadNote>& repairs() const { return repairs_; }
 
 private:
     HookedFile& file_;
     int64_t size_;
-    std::string error_;
-    std::vector<std::string> repairs_;
+    bool failed_ = false;
+    LoadNote failure_{};
+    std::vector<LoadNote> repairs_;
 };
