@@ -134,17 +134,22 @@ std::unique_ptr<Sample> makeSample(const SampleHeader& h, uint32_t maxFrames, Sa
     return s;
 }
 
-// The stored bytes of one sample, converted to 16 bits with the guard
-// entries after it. Delta coding is undone only for data from the file.
-void fillSampleData(Sample& s, const std::vector<uint8_t>& stored, bool fromFile) {
-    s.data.assign(s.length + kSampleGuardFrames, 0);
+// The sample's data, holding its bytes as stored from its start, converted
+// in place to 16 bits with zeroed guard entries after it. An 8-bit value k
+// becomes entry k, whose bytes lie at or after byte k: converting from the
+// last one down reads every byte before it is overwritten. Delta coding is
+// undone only for data from the file.
+void widenSampleData(Sample& s, bool fromFile) {
+    const uint8_t* stored = reinterpret_cast<const uint8_t*>(s.data.data());
     if (s.bits == 8) {
-        for (uint32_t k = 0; k < s.length; ++k)
+        for (uint32_t k = s.length; k-- > 0;)
             s.data[k] = static_cast<int16_t>(static_cast<int8_t>(stored[k]) * 256);
     } else {
         for (uint32_t k = 0; k < s.length; ++k)
             s.data[k] = static_cast<int16_t>(stored[2 * k] | stored[2 * k + 1] << 8);
     }
+    // A sample hook may have written past the sample's bytes.
+    std::fill(s.data.begin() + s.length, s.data.end(), int16_t{0});
     s.bits = 16;
     if (fromFile) {
         uint16_t sum = 0;  // wraps at 16 bits, as the format's deltas do
@@ -186,7 +191,7 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
     }
     if (!readInstrumentHeader(in, instrument, index)) return InstrumentResult::kFailed;
     if (!in.fits(sampleHeaders, kSampleHeaderBytes * sampleCount)) {
-        instrument = Instrument{};
+        static_cast<InstrumentSettings&>(instrument) = {};
         return InstrumentResult::kFileEnded;
     }
 
@@ -210,8 +215,8 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
             maxFrames = static_cast<uint32_t>((h.type & kType16Bit) ? remaining / 2 : remaining);
         }
         SampleCuts cuts;
-        instrument.ownedSamples.push_back(makeSample(h, maxFrames, cuts));
-        Sample& s = *instrument.ownedSamples.back();
+        instrument.ownedSamples[static_cast<size_t>(j)] = makeSample(h, maxFrames, cuts);
+        Sample& s = *instrument.ownedSamples[static_cast<size_t>(j)];
         if (cuts.length)
             in.repair(LoadMessage::kSampleDataCut, index + 1, j + 1, s.length,
                       (h.type & kType16Bit) ? h.length / 2 : h.length);
@@ -221,12 +226,13 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
 
         if (s.length != 0) {
             int32_t byteCount = static_cast<int32_t>(s.length * (s.bits / 8));
-            std::vector<uint8_t> stored(size_t{s.length} * 2 + kSampleBufferPadBytes, 0);
+            s.data = std::vector<int16_t>(s.length + kSampleGuardFrames);
+            uint8_t* stored = reinterpret_cast<uint8_t*>(s.data.data());
             if (song.sampleHook)
-                song.sampleHook(stored.data(), byteCount, s.bits, index, j);
+                song.sampleHook(stored, byteCount, s.bits, index, j);
             else
-                in.bytes(stored.data(), byteCount);
-            fillSampleData(s, stored, !song.sampleHook);
+                in.bytes(stored, byteCount);
+            widenSampleData(s, !song.sampleHook);
         }
         // The next sample starts after all the bytes this header states, also
         // when an odd 16-bit length leaves a byte over.
@@ -240,7 +246,7 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
 }  // namespace
 
 bool readInstruments(Song& song, XmReader& in) {
-    song.instruments.resize(static_cast<size_t>(song.instrumentCount));
+    song.instruments = std::vector<Instrument>(static_cast<size_t>(song.instrumentCount));
     for (int32_t i = 0; i < song.instrumentCount; ++i) {
         switch (readInstrument(song, in, i)) {
             case InstrumentResult::kRead: break;

@@ -52,8 +52,7 @@ size_t decodeCells(std::span<const uint8_t> packed, std::span<PatternCell> cells
 }
 
 bool readPatterns(Song& song, XmReader& in, int32_t patternCount) {
-    song.patterns.resize(static_cast<size_t>(song.patternSlots));
-    std::vector<uint8_t> packed;
+    song.patterns = std::vector<Pattern>(static_cast<size_t>(song.patternSlots));
     for (int32_t p = 0; p < patternCount; ++p) {
         int64_t start = in.tell();
         if (!in.fits(start, kPatternHeaderFields))
@@ -74,9 +73,9 @@ bool readPatterns(Song& song, XmReader& in, int32_t patternCount) {
 
         Pattern& pattern = song.patterns[static_cast<size_t>(p)];
         pattern.rows = rows;
-        pattern.cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(song.channelCount), {});
+        pattern.cells = std::vector<PatternCell>(static_cast<size_t>(rows) * static_cast<size_t>(song.channelCount));
         if (packedSize != 0) {
-            packed.resize(packedSize);
+            std::vector<uint8_t> packed(packedSize);
             in.seek(dataStart);
             in.bytes(packed.data(), packedSize);
             const size_t reached = decodeCells(packed, pattern.cells);
@@ -90,7 +89,7 @@ bool readPatterns(Song& song, XmReader& in, int32_t patternCount) {
         if (std::find(song.orderTable.begin(), played, p) != played) in.repair(LoadMessage::kMissingPattern, p);
         Pattern& pattern = song.patterns[static_cast<size_t>(p)];
         pattern.rows = kEmptyPatternRows;
-        pattern.cells.assign(static_cast<size_t>(kEmptyPatternRows) * static_cast<size_t>(song.channelCount), {});
+        pattern.cells = std::vector<PatternCell>(static_cast<size_t>(kEmptyPatternRows) * static_cast<size_t>(song.channelCount));
     }
     return true;
 }
