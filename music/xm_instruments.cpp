@@ -27,17 +27,10 @@ struct SampleHeader {
 };
 
 SampleHeader readSampleHeader(XmReader& in) {
-    SampleHeader h;
-    h.length = in.u32();
-    h.loopStart = in.u32();
-    h.loopLength = in.u32();
-    h.volume = in.u8();
-    h.finetune = static_cast<int8_t>(in.u8());
-    h.type = in.u8();
-    h.pan = in.u8();
-    h.relativeNote = static_cast<int8_t>(in.u8());
-    in.skip(23);  // reserved byte, name
-    return h;
+    uint8_t b[kSampleHeaderBytes];  // the last 23: reserved byte, name
+    in.bytes(b, kSampleHeaderBytes);
+    return {le32(b), le32(b + 4), le32(b + 8), b[12], static_cast<int8_t>(b[13]), b[14], b[15],
+            static_cast<int8_t>(b[16])};
 }
 
 void readEnvelopePoints(XmReader& in, Envelope& envelope) {

@@ -87,7 +87,7 @@ bool parseSong(Song& song, HookedFile& file) {
     }
     loadFailed = in.failed();
     loadFailure = in.failure();
-    loadRepairs = in.repairs();
+    loadRepairs = in.takeRepairs();
     return ok;
 }
 

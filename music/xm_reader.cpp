@@ -23,13 +23,13 @@ uint8_t XmReader::u8() {
 uint16_t XmReader::u16() {
     uint8_t b[2];
     bytes(b, 2);
-    return static_cast<uint16_t>(b[0] | b[1] << 8);
+    return le16(b);
 }
 
 uint32_t XmReader::u32() {
     uint8_t b[4];
     bytes(b, 4);
-    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+    return le32(b);
 }
 
 void XmReader::seek(int64_t position) {

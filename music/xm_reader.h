@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "music/file_hooks.h"
@@ -10,6 +11,10 @@
 // 64 bits so that offsets taken from the file can be added and compared
 // without wrapping. A read cut short by the end of the file leaves the missing bytes
 // 0, which is what every field of a fresh record holds.
+// Little-endian values in bytes already read.
+inline uint16_t le16(const uint8_t* b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
+inline uint32_t le32(const uint8_t* b) { return le16(b) | static_cast<uint32_t>(le16(b + 2)) << 16; }
+
 class XmReader {
 public:
     explicit XmReader(HookedFile& file);
@@ -33,7 +38,7 @@ public:
     const LoadNote& failure() const { return failure_; }
     // Records what the load changed or left out of a file it takes.
     void repair(LoadMessage message, int64_t a = 0, int64_t b = 0, int64_t c = 0, int64_t d = 0);
-    const std::vector<LoadNote>& repairs() const { return repairs_; }
+    std::vector<LoadNote> takeRepairs() { return std::move(repairs_); }
 
 private:
     HookedFile& file_;
