@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
+// The vector loops are there for speed: a build for size (-Os, -Oz) keeps
+// to the frame-by-frame loops, which give the same results, as targets
+// without SSE2 do.
+#if defined(__SSE2__) && !defined(__OPTIMIZE_SIZE__)
+#define VORN_MIX_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -205,7 +209,7 @@ uint64_t mixEachFrame(const int16_t* data, uint64_t position, uint64_t step, flo
     return position;
 }
 
-#if defined(__SSE2__)
+#if defined(VORN_MIX_SSE2)
 // Two neighbouring 16-bit values in one load: the first in the low half.
 int32_t neighbours(const int16_t* data, uint32_t whole) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -363,7 +367,7 @@ void convertToPcm16(int16_t* destination, const float* source, int32_t frames) {
     if (frames <= 0 || destination == nullptr || source == nullptr) return;
     const int32_t count = frames * 2;
     int32_t i = 0;
-#if defined(__SSE2__)
+#if defined(VORN_MIX_SSE2)
     // Clipped first, so that every value converts; the conversion rounds to
     // the nearest integer, ties to even (the processor's rounding mode), and
     // the saturating pack is then exact.
