@@ -84,9 +84,13 @@ bool readPatterns(Song& song, XmReader& in, int32_t patternCount) {
         }
         in.seek(dataStart + packedSize);
     }
-    const auto played = song.orderTable.begin() + song.songLength;
     for (int32_t p = patternCount; p < song.usedPatterns; ++p) {
-        if (std::find(song.orderTable.begin(), played, p) != played) in.repair(LoadMessage::kMissingPattern, p);
+        for (int32_t k = 0; k < song.songLength; ++k) {
+            if (song.orderTable[static_cast<size_t>(k)] == p) {
+                in.repair(LoadMessage::kMissingPattern, p);
+                break;
+            }
+        }
         Pattern& pattern = song.patterns[static_cast<size_t>(p)];
         pattern.rows = kEmptyPatternRows;
         pattern.cells = std::vector<PatternCell>(static_cast<size_t>(kEmptyPatternRows) * static_cast<size_t>(song.channelCount));
