@@ -25,6 +25,10 @@ std::string loadName;
 bool loadFailed = false;
 LoadNote loadFailure{};
 std::vector<LoadNote> loadRepairs;
+// The sentences last made; namespace-scope rather than function-local, so
+// that no guard code (and with it the exception runtime) is needed.
+std::string loadErrorText;
+std::vector<std::string> loadRepairTexts;
 
 // Header fields from offset 60 up to the order table; checks them against
 // the player's tables and leaves the reader at the first pattern.
@@ -116,13 +120,12 @@ std::unique_ptr<Song> loadSong(const char* name, SampleHook hook) {
 }
 
 const std::string& lastLoadError() {
-    static std::string text;
-    text = loadFailed ? loadName + ": " + loadMessageText(loadFailure) : "";
-    return text;
+    loadErrorText = loadFailed ? loadName + ": " + loadMessageText(loadFailure) : "";
+    return loadErrorText;
 }
 
 const std::vector<std::string>& lastLoadRepairs() {
-    static std::vector<std::string> texts;
+    std::vector<std::string>& texts = loadRepairTexts;
     texts.clear();
     for (size_t i = 0; i < loadRepairs.size(); ++i) {
         if (loadRepairs[i].message != LoadMessage::kMissingPattern) {
