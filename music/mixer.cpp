@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
+// The vector loops are there for speed: a build for size (-Os, -Oz) keeps
+// to the frame-by-frame loops, which give the same results, as targets
+// without SSE2 do.
+#if defined(__SSE2__) && !defined(__OPTIMIZE_SIZE__)
+#define VORN_MIX_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -178,12 +182,13 @@ void finishRampSegment(Voice& voice, const Gains& gains, int32_t frames) {
 
 // The inner loop: linear interpolation between neighbouring frames, added
 // into the left and right sums. Every frame does the same float operations
-// in the same order whichever path mixes it, so the sums are the same to the
-// last bit.
+// in the same order whichever loop mixes it, so the sums are the same to the
+// last bit. Moving backward the step is given negated: adding its two's
+// complement subtracts it, in the 64-bit position as in any lower bits.
 
 // One frame at a time: ramps are summed frame by frame, and frames left over
-// from the vector loop end here.
-template <bool kBackward, bool kRamp>
+// from the vector loop end here. Without a ramp the slopes are 0, and adding
+// them leaves the factors as they are.
 uint64_t mixEachFrame(const int16_t* data, uint64_t position, uint64_t step, float* out, int32_t frames,
                       Gains& gains) {
     float left = gains.left;
@@ -195,18 +200,16 @@ uint64_t mixEachFrame(const int16_t* data, uint64_t position, uint64_t step, flo
         const float value = s0 + fraction * (float(data[whole + 1]) - s0);
         out[2 * i] += value * left;
         out[2 * i + 1] += value * right;
-        if constexpr (kRamp) {
-            left += gains.slopeLeft;
-            right += gains.slopeRight;
-        }
-        position = kBackward ? position - step : position + step;
+        left += gains.slopeLeft;
+        right += gains.slopeRight;
+        position += step;
     }
     gains.left = left;
     gains.right = right;
     return position;
 }
 
-#if defined(__SSE2__)
+#if defined(VORN_MIX_SSE2)
 // Two neighbouring 16-bit values in one load: the first in the low half.
 int32_t neighbours(const int16_t* data, uint32_t whole) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -219,21 +222,17 @@ int32_t neighbours(const int16_t* data, uint32_t whole) {
 }
 
 // Four frames at a time. The whole frame numbers come from the 64-bit
-// position as before; the fractions only need its low 32 bits, which step
-// by the low 32 bits of the step (carries go into the whole part), so they
+// position as before; the fractions only need its low 32 bits, which step by
+// the low 32 bits of the step (carries go into the whole part), so they
 // advance as four 32-bit lanes. Left and right results are interleaved into
 // the output as pairs.
-template <bool kBackward, bool kRamp>
-uint64_t mixFourFrames(const int16_t* data, uint64_t position, uint64_t step, float* out, int32_t frames,
-                       Gains& gains) {
+uint64_t mixFrames(const int16_t* data, uint64_t position, uint64_t step, float* out, int32_t frames,
+                   Gains& gains, bool ramp) {
     const int32_t groups = frames / 4;
-    const auto advance = [step](uint64_t p, uint64_t k) { return kBackward ? p - k * step : p + k * step; };
     const uint32_t stepLow = uint32_t(step);
     const uint32_t low = uint32_t(position);
-    __m128i lows = kBackward ? _mm_setr_epi32(int32_t(low), int32_t(low - stepLow), int32_t(low - 2 * stepLow),
-                                              int32_t(low - 3 * stepLow))
-                             : _mm_setr_epi32(int32_t(low), int32_t(low + stepLow), int32_t(low + 2 * stepLow),
-                                              int32_t(low + 3 * stepLow));
+    __m128i lows = _mm_setr_epi32(int32_t(low), int32_t(low + stepLow), int32_t(low + 2 * stepLow),
+                                  int32_t(low + 3 * stepLow));
     const __m128i lowStride = _mm_set1_epi32(int32_t(4 * stepLow));
     const __m128 fractionScale = _mm_set1_ps(0x1p-31f);
     __m128 left = _mm_set1_ps(gains.left);
@@ -241,16 +240,16 @@ uint64_t mixFourFrames(const int16_t* data, uint64_t position, uint64_t step, fl
     for (int32_t g = 0; g < groups; ++g) {
         const __m128i pairs = _mm_unpacklo_epi64(
             _mm_unpacklo_epi32(_mm_cvtsi32_si128(neighbours(data, uint32_t(position >> 32))),
-                               _mm_cvtsi32_si128(neighbours(data, uint32_t(advance(position, 1) >> 32)))),
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(neighbours(data, uint32_t(advance(position, 2) >> 32))),
-                               _mm_cvtsi32_si128(neighbours(data, uint32_t(advance(position, 3) >> 32)))));
-        position = advance(position, 4);
+                               _mm_cvtsi32_si128(neighbours(data, uint32_t((position + step) >> 32)))),
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(neighbours(data, uint32_t((position + 2 * step) >> 32))),
+                               _mm_cvtsi32_si128(neighbours(data, uint32_t((position + 3 * step) >> 32)))));
+        position += 4 * step;
         const __m128 s0 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16));
         const __m128 s1 = _mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16));
         const __m128 fraction = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(lows, 1)), fractionScale);
-        lows = kBackward ? _mm_sub_epi32(lows, lowStride) : _mm_add_epi32(lows, lowStride);
+        lows = _mm_add_epi32(lows, lowStride);
         const __m128 value = _mm_add_ps(s0, _mm_mul_ps(fraction, _mm_sub_ps(s1, s0)));
-        if constexpr (kRamp) {
+        if (ramp) {
             // The running sums, in the order one frame at a time takes them.
             float l = gains.left, r = gains.right;
             alignas(16) float ls[4], rs[4];
@@ -271,29 +270,14 @@ uint64_t mixFourFrames(const int16_t* data, uint64_t position, uint64_t step, fl
         _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_unpackhi_ps(l, r)));
         out += 8;
     }
-    return mixEachFrame<kBackward, kRamp>(data, position, step, out, frames - 4 * groups, gains);
+    return mixEachFrame(data, position, step, out, frames - 4 * groups, gains);
 }
-#endif
-
-template <bool kBackward, bool kRamp>
-uint64_t mixFrames(const int16_t* data, uint64_t position, uint64_t step, float* out, int32_t frames,
-                   Gains& gains) {
-#if defined(__SSE2__)
-    return mixFourFrames<kBackward, kRamp>(data, position, step, out, frames, gains);
 #else
-    return mixEachFrame<kBackward, kRamp>(data, position, step, out, frames, gains);
+uint64_t mixFrames(const int16_t* data, uint64_t position, uint64_t step, float* out, int32_t frames,
+                   Gains& gains, bool /*ramp*/) {
+    return mixEachFrame(data, position, step, out, frames, gains);
+}
 #endif
-}
-
-uint64_t mixSegment(const int16_t* data, uint64_t position, uint64_t step, bool backward, bool ramp,
-                    float* out, int32_t frames, Gains& gains) {
-    if (backward) {
-        return ramp ? mixFrames<true, true>(data, position, step, out, frames, gains)
-                    : mixFrames<true, false>(data, position, step, out, frames, gains);
-    }
-    return ramp ? mixFrames<false, true>(data, position, step, out, frames, gains)
-                : mixFrames<false, false>(data, position, step, out, frames, gains);
-}
 
 void mixVoice(Voice& voice, float* out, int32_t frames) {
     const Sample& sample = *voice.sample;
@@ -312,6 +296,7 @@ void mixVoice(Voice& voice, float* out, int32_t frames) {
         position &= kNotLowestBit;
         const bool backward = voice.direction == kDirectionBackward;
         const uint64_t step = backward ? rawStep + (rawStep & 1) : rawStep & kNotLowestBit;
+        const uint64_t move = backward ? 0 - step : step;  // added to the position per frame
         const uint64_t toBoundary = framesToBoundary(position, step, !backward, oddStep, loopStart, loopEnd);
         int32_t n = toBoundary < uint64_t(frames) ? int32_t(toBoundary) : frames;
         Gains gains{};
@@ -328,9 +313,9 @@ void mixVoice(Voice& voice, float* out, int32_t frames) {
                 storePosition(voice, position);
                 return;
             }
-            position = backward ? position - uint64_t(n) * step : position + uint64_t(n) * step;
+            position += uint64_t(n) * move;
         } else {
-            position = mixSegment(sample.data.data(), position, step, backward, ramp, out, n, gains);
+            position = mixFrames(sample.data.data(), position, move, out, n, gains, ramp);
         }
         if (ramp) finishRampSegment(voice, gains, n);
         out += 2 * n;
@@ -382,7 +367,7 @@ void convertToPcm16(int16_t* destination, const float* source, int32_t frames) {
     if (frames <= 0 || destination == nullptr || source == nullptr) return;
     const int32_t count = frames * 2;
     int32_t i = 0;
-#if defined(__SSE2__)
+#if defined(VORN_MIX_SSE2)
     // Clipped first, so that every value converts; the conversion rounds to
     // the nearest integer, ties to even (the processor's rounding mode), and
     // the saturating pack is then exact.

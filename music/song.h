@@ -93,19 +93,23 @@ constexpr std::array<const Sample*, kMaxSamplesPerInstrument> emptySampleSlots()
     return slots;
 }
 
-struct Instrument {
-    int32_t sampleCount = 0;  // 0..16
-    // Entries from sampleCount on point at emptySample, so a keymap value
-    // below 16 always names a usable record.
-    std::array<const Sample*, kMaxSamplesPerInstrument> samples = emptySampleSlots();
+// What an instrument's header gives, apart from its samples.
+struct InstrumentSettings {
     std::array<uint8_t, kKeymapNotes> keymap{};
     Envelope volumeEnvelope;
     Envelope panningEnvelope;
     uint8_t autoVibratoType = 0, autoVibratoSweep = 0, autoVibratoDepth = 0, autoVibratoRate = 0;
     uint16_t fadeout = 0;  // the file's value doubled
+};
+
+struct Instrument : InstrumentSettings {
+    int32_t sampleCount = 0;  // 0..16
+    // Entries from sampleCount on point at emptySample, so a keymap value
+    // below 16 always names a usable record.
+    std::array<const Sample*, kMaxSamplesPerInstrument> samples = emptySampleSlots();
 
     // The Sample records of samples[0 .. sampleCount - 1].
-    std::vector<std::unique_ptr<Sample>> ownedSamples;
+    std::array<std::unique_ptr<Sample>, kMaxSamplesPerInstrument> ownedSamples;
 };
 
 extern const Instrument emptyInstrument;

@@ -27,17 +27,10 @@ struct SampleHeader {
 };
 
 SampleHeader readSampleHeader(XmReader& in) {
-    SampleHeader h;
-    h.length = in.u32();
-    h.loopStart = in.u32();
-    h.loopLength = in.u32();
-    h.volume = in.u8();
-    h.finetune = static_cast<int8_t>(in.u8());
-    h.type = in.u8();
-    h.pan = in.u8();
-    h.relativeNote = static_cast<int8_t>(in.u8());
-    in.skip(23);  // reserved byte, name
-    return h;
+    uint8_t b[kSampleHeaderBytes];  // the last 23: reserved byte, name
+    in.bytes(b, kSampleHeaderBytes);
+    return {le32(b), le32(b + 4), le32(b + 8), b[12], static_cast<int8_t>(b[13]), b[14], b[15],
+            static_cast<int8_t>(b[16])};
 }
 
 void readEnvelopePoints(XmReader& in, Envelope& envelope) {
@@ -81,9 +74,9 @@ bool readInstrumentHeader(XmReader& in, Instrument& instrument, int32_t index) {
     instrument.autoVibratoRate = in.u8();
     instrument.fadeout = static_cast<uint16_t>(in.u16() * 2);
     if (volume.count > kEnvelopePoints)
-        return in.fail("instrument %d: %u volume envelope points (12 at most)", index + 1, volume.count);
+        return in.fail(LoadMessage::kVolumeEnvelopePoints, index + 1, volume.count);
     if (panning.count > kEnvelopePoints)
-        return in.fail("instrument %d: %u panning envelope points (12 at most)", index + 1, panning.count);
+        return in.fail(LoadMessage::kPanningEnvelopePoints, index + 1, panning.count);
     checkEnvelopeLoop(volume);
     checkEnvelopeLoop(panning);
     return true;
@@ -134,17 +127,22 @@ std::unique_ptr<Sample> makeSample(const SampleHeader& h, uint32_t maxFrames, Sa
     return s;
 }
 
-// The stored bytes of one sample, converted to 16 bits with the guard
-// entries after it. Delta coding is undone only for data from the file.
-void fillSampleData(Sample& s, const std::vector<uint8_t>& stored, bool fromFile) {
-    s.data.assign(s.length + kSampleGuardFrames, 0);
+// The sample's data, holding its bytes as stored from its start, converted
+// in place to 16 bits with zeroed guard entries after it. An 8-bit value k
+// becomes entry k, whose bytes lie at or after byte k: converting from the
+// last one down reads every byte before it is overwritten. Delta coding is
+// undone only for data from the file.
+void widenSampleData(Sample& s, bool fromFile) {
+    const uint8_t* stored = reinterpret_cast<const uint8_t*>(s.data.data());
     if (s.bits == 8) {
-        for (uint32_t k = 0; k < s.length; ++k)
+        for (uint32_t k = s.length; k-- > 0;)
             s.data[k] = static_cast<int16_t>(static_cast<int8_t>(stored[k]) * 256);
     } else {
         for (uint32_t k = 0; k < s.length; ++k)
             s.data[k] = static_cast<int16_t>(stored[2 * k] | stored[2 * k + 1] << 8);
     }
+    // A sample hook may have written past the sample's bytes.
+    std::fill(s.data.begin() + s.length, s.data.end(), int16_t{0});
     s.bits = 16;
     if (fromFile) {
         uint16_t sum = 0;  // wraps at 16 bits, as the format's deltas do
@@ -169,7 +167,7 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
     if (!in.fits(start, kInstrumentFixedBytes)) return InstrumentResult::kFileEnded;
     uint32_t headerSize = in.u32();
     if (headerSize < kInstrumentFixedBytes) {
-        in.fail("instrument %d: header size %u is below 29", index + 1, headerSize);
+        in.fail(LoadMessage::kInstrumentHeaderSize, index + 1, headerSize);
         return InstrumentResult::kFailed;
     }
     int64_t sampleHeaders = start + headerSize;
@@ -177,7 +175,7 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
     in.skip(23);  // name, type
     uint16_t sampleCount = in.u16();
     if (sampleCount > kMaxSamplesPerInstrument) {
-        in.fail("instrument %d: %u samples (16 at most)", index + 1, sampleCount);
+        in.fail(LoadMessage::kTooManySamples, index + 1, sampleCount);
         return InstrumentResult::kFailed;
     }
     if (sampleCount == 0) {
@@ -186,7 +184,7 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
     }
     if (!readInstrumentHeader(in, instrument, index)) return InstrumentResult::kFailed;
     if (!in.fits(sampleHeaders, kSampleHeaderBytes * sampleCount)) {
-        instrument = Instrument{};
+        static_cast<InstrumentSettings&>(instrument) = {};
         return InstrumentResult::kFileEnded;
     }
 
@@ -202,7 +200,7 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
         uint32_t maxFrames = UINT32_MAX;
         if (song.sampleHook) {
             if (h.length > kMaxHookSampleBytes) {
-                in.fail("instrument %d, sample %d: %u bytes is too long", index + 1, j + 1, h.length);
+                in.fail(LoadMessage::kSampleTooLong, index + 1, j + 1, h.length);
                 return InstrumentResult::kFailed;
             }
         } else {
@@ -210,24 +208,24 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
             maxFrames = static_cast<uint32_t>((h.type & kType16Bit) ? remaining / 2 : remaining);
         }
         SampleCuts cuts;
-        instrument.ownedSamples.push_back(makeSample(h, maxFrames, cuts));
-        Sample& s = *instrument.ownedSamples.back();
+        instrument.ownedSamples[static_cast<size_t>(j)] = makeSample(h, maxFrames, cuts);
+        Sample& s = *instrument.ownedSamples[static_cast<size_t>(j)];
         if (cuts.length)
-            in.repair("instrument %d, sample %d: the file ends inside its data: %u of its %u frames are there",
-                      index + 1, j + 1, s.length, (h.type & kType16Bit) ? h.length / 2 : h.length);
+            in.repair(LoadMessage::kSampleDataCut, index + 1, j + 1, s.length,
+                      (h.type & kType16Bit) ? h.length / 2 : h.length);
         if (cuts.loop)
-            in.repair("instrument %d, sample %d: its loop runs past the end of the sample: it ends there", index + 1,
-                      j + 1);
+            in.repair(LoadMessage::kSampleLoopPastEnd, index + 1, j + 1);
         instrument.samples[static_cast<size_t>(j)] = &s;
 
         if (s.length != 0) {
             int32_t byteCount = static_cast<int32_t>(s.length * (s.bits / 8));
-            std::vector<uint8_t> stored(size_t{s.length} * 2 + kSampleBufferPadBytes, 0);
+            s.data = std::vector<int16_t>(s.length + kSampleGuardFrames);
+            uint8_t* stored = reinterpret_cast<uint8_t*>(s.data.data());
             if (song.sampleHook)
-                song.sampleHook(stored.data(), byteCount, s.bits, index, j);
+                song.sampleHook(stored, byteCount, s.bits, index, j);
             else
-                in.bytes(stored.data(), byteCount);
-            fillSampleData(s, stored, !song.sampleHook);
+                in.bytes(stored, byteCount);
+            widenSampleData(s, !song.sampleHook);
         }
         // The next sample starts after all the bytes this header states, also
         // when an odd 16-bit length leaves a byte over.
@@ -241,13 +239,12 @@ InstrumentResult readInstrument(Song& song, XmReader& in, int32_t index) {
 }  // namespace
 
 bool readInstruments(Song& song, XmReader& in) {
-    song.instruments.resize(static_cast<size_t>(song.instrumentCount));
+    song.instruments = std::vector<Instrument>(static_cast<size_t>(song.instrumentCount));
     for (int32_t i = 0; i < song.instrumentCount; ++i) {
         switch (readInstrument(song, in, i)) {
             case InstrumentResult::kRead: break;
             case InstrumentResult::kFileEnded:
-                in.repair("the file ends inside instrument %d of %d: it and the ones after it have no samples", i + 1,
-                          song.instrumentCount);
+                in.repair(LoadMessage::kInstrumentsCut, i + 1, song.instrumentCount);
                 return true;
             case InstrumentResult::kFailed: return false;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "music/xm_instruments.h"
 #include "music/xm_patterns.h"
@@ -18,8 +19,16 @@ constexpr int64_t kHeaderSizeOffset = 60;
 constexpr int32_t kMaxPatterns = 256;
 constexpr int32_t kMaxBpm = 255;
 
-std::string loadError;
-std::vector<std::string> loadRepairs;
+// What the last load said: the name it was given, why it failed, and what
+// it repaired. The sentences are made when asked for.
+std::string loadName;
+bool loadFailed = false;
+LoadNote loadFailure{};
+std::vector<LoadNote> loadRepairs;
+// The sentences last made; namespace-scope rather than function-local, so
+// that no guard code (and with it the exception runtime) is needed.
+std::string loadErrorText;
+std::vector<std::string> loadRepairTexts;
 
 // Header fields from offset 60 up to the order table; checks them against
 // the player's tables and leaves the reader at the first pattern.
@@ -28,7 +37,7 @@ bool readHeader(Song& song, XmReader& in, int32_t& patternCount) {
     in.seek(0);
     in.bytes(identification, kIdentificationBytes);
     if (std::memcmp(identification, kIdentification, kIdentificationBytes) != 0)
-        return in.fail("not an XM module (it does not begin with \"Extended Module: \")");
+        return in.fail(LoadMessage::kNotXm);
     song.initialGlobalVolume = kMaximumVolume;
 
     in.seek(kHeaderSizeOffset);
@@ -43,26 +52,22 @@ bool readHeader(Song& song, XmReader& in, int32_t& patternCount) {
     uint16_t defaultBpm = in.u16();
     in.bytes(song.orderTable.data(), kOrderTableEntries);
 
-    if (songLength == 0) return in.fail("song length is 0: there is no order to play");
-    if (songLength > kOrderTableEntries)
-        return in.fail("song length %u is above 256", songLength);
-    if (channelCount > kMaxChannels) return in.fail("%u channels (32 at most)", channelCount);
-    if (filePatterns > kMaxPatterns) return in.fail("%u patterns (256 at most)", filePatterns);
-    if (instrumentCount > kMaxInstrumentNumber)
-        return in.fail("%u instruments (128 at most)", instrumentCount);
+    if (songLength == 0) return in.fail(LoadMessage::kSongLengthZero);
+    if (songLength > kOrderTableEntries) return in.fail(LoadMessage::kSongLengthAbove256, songLength);
+    if (channelCount > kMaxChannels) return in.fail(LoadMessage::kTooManyChannels, channelCount);
+    if (filePatterns > kMaxPatterns) return in.fail(LoadMessage::kTooManyPatterns, filePatterns);
+    if (instrumentCount > kMaxInstrumentNumber) return in.fail(LoadMessage::kTooManyInstruments, instrumentCount);
     // BPM 0 would make a tick endless.
     if (defaultBpm == 0 || defaultBpm > kMaxBpm)
-        return in.fail("default BPM %u is outside 1 to 255", defaultBpm);
+        return in.fail(LoadMessage::kBpmOutOfRange, defaultBpm);
     if (!in.fits(kHeaderSizeOffset, headerSize))
-        return in.fail("header size %u runs past the end of the file", headerSize);
+        return in.fail(LoadMessage::kHeaderPastEnd, headerSize);
 
     song.songLength = static_cast<int16_t>(songLength);
     // The song goes on at the restart position after its last order: one
     // outside the played orders could name a pattern that was never loaded.
     song.restartPosition = static_cast<int16_t>(restartPosition < songLength ? restartPosition : 0);
-    if (restartPosition >= songLength)
-        in.repair("restart position %u is not below the song length %u: the song restarts at order 0",
-                  restartPosition, songLength);
+    if (restartPosition >= songLength) in.repair(LoadMessage::kRestartPastEnd, restartPosition, songLength);
     song.channelCount = static_cast<int16_t>(channelCount);
     song.instrumentCount = static_cast<int16_t>(instrumentCount);
     song.defaultTempo = static_cast<int16_t>(defaultTempo);
@@ -84,36 +89,55 @@ bool parseSong(Song& song, HookedFile& file) {
         song.patternSlots = std::max(song.usedPatterns, patternCount);
         ok = readPatterns(song, in, patternCount) && readInstruments(song, in);
     }
-    loadError = in.error();
-    loadRepairs = in.repairs();
+    loadFailed = in.failed();
+    loadFailure = in.failure();
+    loadRepairs = in.takeRepairs();
     return ok;
 }
 
 std::unique_ptr<Song> loadSong(const char* name, SampleHook hook) {
-    std::string shownName = name ? name : "";
+    loadName = name ? name : "";
     loadRepairs.clear();
+    loadFailed = true;
     if (!fileHooksSet()) {
-        loadError = shownName + ": no file hooks are registered";
+        loadFailure = {LoadMessage::kNoFileHooks, {}};
         return nullptr;
     }
     auto song = std::make_unique<Song>();
     std::unique_ptr<HookedFile> file = openHookedFile(name);
     if (!file) {
-        loadError = shownName + ": cannot be opened";
+        loadFailure = {LoadMessage::kCannotOpen, {}};
         return nullptr;
     }
     song->sampleHook = hook;
     bool ok = parseSong(*song, *file);
     closeHookedFile(std::move(file));
     if (!ok) {
-        loadError = shownName + ": " + loadError;
         loadRepairs.clear();
         return nullptr;
     }
     return song;
 }
 
-const std::string& lastLoadError() { return loadError; }
+const std::string& lastLoadError() {
+    loadErrorText = loadFailed ? loadName + ": " + loadMessageText(loadFailure) : "";
+    return loadErrorText;
+}
 
-const std::vector<std::string>& lastLoadRepairs() { return loadRepairs; }
-
+const std::vector<std::string>& lastLoadRepairs() {
+    std::vector<std::string>& texts = loadRepairTexts;
+    texts.clear();
+    for (size_t i = 0; i < loadRepairs.size(); ++i) {
+        if (loadRepairs[i].message != LoadMessage::kMissingPattern) {
+            texts.push_back(loadMessageText(loadRepairs[i]));
+            continue;
+        }
+        // The missing patterns are noted one by one and said in one sentence.
+        const LoadNote& first = loadRepairs[i];
+        std::string list = std::to_string(first.values[0]);
+        while (i + 1 < loadRepairs.size() && loadRepairs[i + 1].message == LoadMessage::kMissingPattern)
+            list += ", " + std::to_string(loadRepairs[++i].values[0]);
+        texts.push_back(loadMessageText(first, list));
+    }
+    return texts;
+}

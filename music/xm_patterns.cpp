@@ -1,7 +1,6 @@
 #include "music/xm_patterns.h"
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "music/xm_reader.h"
@@ -53,51 +52,48 @@ size_t decodeCells(std::span<const uint8_t> packed, std::span<PatternCell> cells
 }
 
 bool readPatterns(Song& song, XmReader& in, int32_t patternCount) {
-    song.patterns.resize(static_cast<size_t>(song.patternSlots));
-    std::vector<uint8_t> packed;
+    song.patterns = std::vector<Pattern>(static_cast<size_t>(song.patternSlots));
     for (int32_t p = 0; p < patternCount; ++p) {
         int64_t start = in.tell();
         if (!in.fits(start, kPatternHeaderFields))
-            return in.fail("pattern %d: the file ends inside its header", p);
+            return in.fail(LoadMessage::kPatternHeaderCut, p);
         uint32_t headerLength = in.u32();
         in.u8();  // packing type: always 0
         uint16_t rows = in.u16();
         uint16_t packedSize = in.u16();
         if (headerLength < kPatternHeaderFields)
-            return in.fail("pattern %d: header length %u is below 9", p, headerLength);
+            return in.fail(LoadMessage::kPatternHeaderLength, p, headerLength);
         if (rows == 0 || rows > kMaxPatternRows)
-            return in.fail("pattern %d: %u rows (1 to 256 allowed)", p, rows);
+            return in.fail(LoadMessage::kPatternRows, p, rows);
         // Writers differ in the header length (9 is usual): the data starts
         // after the length the header gives.
         int64_t dataStart = start + headerLength;
         if (!in.fits(dataStart, packedSize))
-            return in.fail("pattern %d: its data (%u bytes at offset %lld) runs past the end of the file",
-                           p, packedSize, static_cast<long long>(dataStart));
+            return in.fail(LoadMessage::kPatternDataPastEnd, p, packedSize, dataStart);
 
         Pattern& pattern = song.patterns[static_cast<size_t>(p)];
         pattern.rows = rows;
-        pattern.cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(song.channelCount), {});
+        pattern.cells = std::vector<PatternCell>(static_cast<size_t>(rows) * static_cast<size_t>(song.channelCount));
         if (packedSize != 0) {
-            packed.resize(packedSize);
+            std::vector<uint8_t> packed(packedSize);
             in.seek(dataStart);
             in.bytes(packed.data(), packedSize);
             const size_t reached = decodeCells(packed, pattern.cells);
             if (reached < pattern.cells.size() && song.channelCount > 0)
-                in.repair("pattern %d: its data ends in row %d of %u: the rest of the pattern is empty", p,
-                          int(reached / size_t(song.channelCount)), rows);
+                in.repair(LoadMessage::kPatternDataEnds, p, int64_t(reached / size_t(song.channelCount)), rows);
         }
         in.seek(dataStart + packedSize);
     }
-    const auto played = song.orderTable.begin() + song.songLength;
-    std::string missing;
     for (int32_t p = patternCount; p < song.usedPatterns; ++p) {
-        if (std::find(song.orderTable.begin(), played, p) != played)
-            missing += (missing.empty() ? "" : ", ") + std::to_string(p);
+        for (int32_t k = 0; k < song.songLength; ++k) {
+            if (song.orderTable[static_cast<size_t>(k)] == p) {
+                in.repair(LoadMessage::kMissingPattern, p);
+                break;
+            }
+        }
         Pattern& pattern = song.patterns[static_cast<size_t>(p)];
         pattern.rows = kEmptyPatternRows;
-        pattern.cells.assign(static_cast<size_t>(kEmptyPatternRows) * static_cast<size_t>(song.channelCount), {});
+        pattern.cells = std::vector<PatternCell>(static_cast<size_t>(kEmptyPatternRows) * static_cast<size_t>(song.channelCount));
     }
-    if (!missing.empty())
-        in.repair("the orders name patterns the file does not hold (%s): each plays as 64 empty rows", missing.c_str());
     return true;
 }

@@ -1,8 +1,6 @@
 #include "music/xm_reader.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 XmReader::XmReader(HookedFile& file) : file_(file) {
@@ -25,13 +23,13 @@ uint8_t XmReader::u8() {
 uint16_t XmReader::u16() {
     uint8_t b[2];
     bytes(b, 2);
-    return static_cast<uint16_t>(b[0] | b[1] << 8);
+    return le16(b);
 }
 
 uint32_t XmReader::u32() {
     uint8_t b[4];
     bytes(b, 4);
-    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+    return le32(b);
 }
 
 void XmReader::seek(int64_t position) {
@@ -40,27 +38,12 @@ void XmReader::seek(int64_t position) {
 
 int64_t XmReader::tell() { return tellHookedFile(&file_); }
 
-namespace {
-
-std::string formatted(const char* format, va_list args) {
-    char text[256];
-    std::vsnprintf(text, sizeof text, format, args);
-    return text;
-}
-
-}  // namespace
-
-bool XmReader::fail(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    error_ = formatted(format, args);
-    va_end(args);
+bool XmReader::fail(LoadMessage message, int64_t a, int64_t b, int64_t c, int64_t d) {
+    failed_ = true;
+    failure_ = {message, {a, b, c, d}};
     return false;
 }
 
-void XmReader::repair(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    repairs_.push_back(formatted(format, args));
-    va_end(args);
+void XmReader::repair(LoadMessage message, int64_t a, int64_t b, int64_t c, int64_t d) {
+    repairs_.push_back({message, {a, b, c, d}});
 }
