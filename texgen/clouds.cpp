@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "scene_model/operation_parameters.h"
@@ -135,9 +136,9 @@ void Clouds::apply() {
     std::vector<float> columnPositions(static_cast<size_t>(width));
     for (int32_t x = 0; x < width; ++x) columnPositions[size_t(x)] = float(x) / float(width);
     const NoiseTables& tables = noiseTables();
-    std::vector<Octave> octaves;
+    std::vector<std::unique_ptr<Octave>> octaves;
     for (int32_t octave = firstOctave; octave < end; ++octave) {
-        octaves.emplace_back(octave, firstOctave, colour, columnPositions, tables);
+        octaves.push_back(std::make_unique<Octave>(octave, firstOctave, colour, columnPositions, tables));
     }
 
     // All random draws are done: the rows can be shared out.
@@ -147,7 +148,8 @@ void Clouds::apply() {
         for (int32_t y = firstRow; y < endRow; ++y) {
             const float v = float(y) / float(width);
             std::fill(sums.begin(), sums.end(), ChannelSums(0));
-            for (const Octave& octave : octaves) {
+            for (const auto& each : octaves) {
+                const Octave& octave = *each;
                 const NoiseAxis rowAxis = octave.rowAxis(v);
                 for (const Octave::CellRun& run : octave.runs()) {
                     octave.strengthsInRun(noiseCell(tables, run.i, run.j, rowAxis), run, amplitude, strengths.data());
