@@ -9,7 +9,6 @@
 #include "texgen/pixel_arithmetic.h"
 #include "texgen/row_bands.h"
 #include "texgen/texture_operations.h"
-#include "texgen/truncate.h"
 
 namespace {
 
@@ -19,8 +18,8 @@ constexpr float kInverse255 = 0.003921568859368563f;
 // 2^31 no longer fits the original's int: higher octaves add nothing.
 constexpr int32_t kHighestOctave = 30;
 
-// t = amplitude * (1 + 1.4 n) stays below this for |n| <= 0.71 and
-// amplitude <= 255; anything else is worked out directly.
+// t = amplitude * (1 + 1.4 n) lies in 0 .. 508 for every byte amplitude, as
+// two-dimensional gradient noise with unit gradients stays within +-sqrt(1/2).
 constexpr int32_t kTabulatedStrengths = 512;
 
 // Each octave adds to every byte of a pixel without ever subtracting, so the
@@ -96,7 +95,8 @@ public:
 
     ChannelSums contributionFor(double strength) const {
         if (strength >= 0.0 && strength < double(kTabulatedStrengths)) return contributions_[size_t(int32_t(strength))];
-        return spread(contribution(truncateToInt32(strength)));
+        // Only keeps a value that cannot occur inside the table.
+        return contributions_[strength > 0.0 ? kTabulatedStrengths - 1 : 0];
     }
 
 private:
