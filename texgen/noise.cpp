@@ -1,6 +1,5 @@
 #include "texgen/noise.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -48,11 +47,14 @@ void initNoise() {
         const int32_t j = runtimeRand() % kNoiseLatticeSize;
         std::swap(tables.permutation[i], tables.permutation[j]);
     }
-    constexpr int32_t kRepeated = kNoiseLatticeSize + 2;
-    std::copy_n(tables.permutation, kRepeated, tables.permutation + kNoiseLatticeSize);
-    std::copy_n(tables.gradients1, kRepeated, tables.gradients1 + kNoiseLatticeSize);
-    std::copy_n(tables.gradients2, kRepeated, tables.gradients2 + kNoiseLatticeSize);
-    std::copy_n(tables.gradients3, kRepeated, tables.gradients3 + kNoiseLatticeSize);
+    // In index order: entries 512 and 513 repeat 256 and 257, copied from 0
+    // and 1 a moment before.
+    for (int32_t i = 0; i < kNoiseLatticeSize + 2; ++i) {
+        tables.permutation[kNoiseLatticeSize + i] = tables.permutation[i];
+        tables.gradients1[kNoiseLatticeSize + i] = tables.gradients1[i];
+        tables.gradients2[kNoiseLatticeSize + i] = tables.gradients2[i];
+        tables.gradients3[kNoiseLatticeSize + i] = tables.gradients3[i];
+    }
 }
 
 void startNoise() {
