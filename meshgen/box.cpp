@@ -53,27 +53,27 @@ void Box::apply() {
         }
     }
 
-    const int32_t layer = (X + 1) * (Z + 1);
-    auto v = [layer, X](int32_t i, int32_t j, int32_t k) { return i * layer + j * (X + 1) + k; };
-    auto quad = [&box](int32_t a, int32_t b, int32_t c, int32_t e) { box.quads.emplace(Quad{a, b, c, e}); };
-    for (int32_t j = 0; j < Z; ++j) {
-        for (int32_t k = 0; k < X; ++k) {
-            quad(v(0, j, k), v(0, j, k + 1), v(0, j + 1, k + 1), v(0, j + 1, k));
-            quad(v(Y, j + 1, k), v(Y, j + 1, k + 1), v(Y, j, k + 1), v(Y, j, k));
+    // Index steps: along x, along z, along y.
+    const int32_t row = X + 1, layer = row * (Z + 1);
+    // Pairs of opposite sides, quad by quad: the quad at s with corner steps
+    // a and b is (s, s + a, s + a + b, s + b). A side wound the other way
+    // starts at its far corner with a negative step.
+    auto sidePair = [&box](int32_t first, int32_t second, int32_t count, int32_t step, int32_t a1, int32_t b1,
+                           int32_t a2, int32_t b2) {
+        for (int32_t n = 0; n < count; ++n, first += step, second += step) {
+            box.appendQuad(first, first + a1, first + a1 + b1, first + b1);
+            box.appendQuad(second, second + a2, second + a2 + b2, second + b2);
         }
-    }
+    };
+    // Bottom (y = 0) and top.
+    for (int32_t j = 0; j < Z; ++j) sidePair(j * row, Y * layer + (j + 1) * row, X, 1, 1, row, 1, -row);
     for (int32_t i = 0; i < Y; ++i) {
-        for (int32_t k = 0; k < X; ++k) {
-            quad(v(i, 0, k + 1), v(i, 0, k), v(i + 1, 0, k), v(i + 1, 0, k + 1));
-            quad(v(i, Z, k), v(i, Z, k + 1), v(i + 1, Z, k + 1), v(i + 1, Z, k));
-        }
-        for (int32_t j = 0; j < Z; ++j) {
-            quad(v(i, j, 0), v(i, j + 1, 0), v(i + 1, j + 1, 0), v(i + 1, j, 0));
-            quad(v(i + 1, j, X), v(i + 1, j + 1, X), v(i, j + 1, X), v(i, j, X));
-        }
+        const int32_t base = i * layer;
+        // z = 0 and z = far, then x = 0 and x = far.
+        sidePair(base + 1, base + Z * row, X, 1, -1, layer, 1, layer);
+        sidePair(base, base + layer + X, Z, row, row, layer, row, -layer);
     }
 
-    box.quadsToTriangles();
     box.computeSmoothNormals();
     appendToTarget(box);
     box.release();

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "meshgen/mesh_operations.h"
 #include "scene_model/operation_parameters.h"
@@ -41,24 +40,38 @@ void RadialCopy::apply() {
     const uint32_t copyCount =
         vertexCount == 0 ? 0 : std::min<uint32_t>(instances - 1, uint32_t((room + vertexCount - 1) / vertexCount));
 
-    // Every copy is taken before any is appended: each copies the geometry
-    // as it was when the operation started.
-    std::vector<std::unique_ptr<SceneObject>> copies;
-    for (uint32_t m = 1; m <= copyCount; ++m) copies.push_back(target->cloneGeometry());
-
-    if (mode == kTurnAboutZ) {
-        for (uint32_t m = 1; m <= copyCount; ++m) {
-            // The angle divides by `instances`, not `instances` - 1: 180
-            // degrees in 2 instances turns the copy by 90.
-            const double angle = double(float(m * double(step))) / instances;
-            SceneObject& copy = *copies[m - 1];
-            for (const auto& v : copy.vertices) turnAboutZ(*v, angle);
-            for (const auto& n : copy.normals) turnAboutZ(*n, angle);
+    // Each copy is of the geometry as it was when the operation started: the
+    // first vertexCount vertices and faceCount faces, which appending leaves
+    // as they are. Normals and texture coordinates are copied as far as they
+    // go (a Box adds no texture coordinates).
+    SceneObject& object = *target;
+    const int32_t faceCount = object.faces.count();
+    const int32_t normalCount = std::min(vertexCount, object.normals.count());
+    const int32_t texCoordCount = std::min(vertexCount, object.texCoords.count());
+    for (uint32_t m = 1; m <= copyCount; ++m) {
+        // The angle divides by `instances`, not `instances` - 1: 180 degrees
+        // in 2 instances turns the copy by 90.
+        const double angle = double(float(m * double(step))) / instances;
+        const bool turn = mode == kTurnAboutZ;
+        const int32_t base = object.vertices.count();
+        // Vertices beyond the lists' capacity are dropped, and so is a face
+        // that would name one of them.
+        const int32_t vertexCountAfter = std::min(object.vertices.capacity(), base + vertexCount);
+        for (int32_t f = 0; f < faceCount; ++f) {
+            const Triangle& t = *object.faces[f];
+            const Triangle moved{t.a + base, t.b + base, t.c + base};
+            if (std::max({moved.a, moved.b, moved.c}) < vertexCountAfter) object.faces.emplace(moved);
         }
-    }
-
-    for (auto& copy : copies) {
-        target->appendGeometry(*copy);
-        copy->release();
+        for (int32_t i = 0; i < vertexCount; ++i) {
+            Vec3 v = *object.vertices[i];
+            if (turn) turnAboutZ(v, angle);
+            object.vertices.emplace(v);
+        }
+        for (int32_t i = 0; i < normalCount; ++i) {
+            Vec3 n = *object.normals[i];
+            if (turn) turnAboutZ(n, angle);
+            object.normals.emplace(n);
+        }
+        for (int32_t i = 0; i < texCoordCount; ++i) object.texCoords.emplace(*object.texCoords[i]);
     }
 }

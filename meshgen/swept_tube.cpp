@@ -72,10 +72,9 @@ void SweptTube::apply() {
     auto v = [ringSize](int32_t k, int32_t j) { return k * ringSize + j; };
     for (int32_t k = 0; k < int32_t(rings); ++k) {
         for (int32_t j = 0; j < int32_t(segments); ++j) {
-            tube.quads.emplace(Quad{v(k, j + 1), v(k + 1, j + 1), v(k + 1, j), v(k, j)});
+            tube.appendQuad(v(k, j + 1), v(k + 1, j + 1), v(k + 1, j), v(k, j));
         }
     }
-    tube.quadsToTriangles();
 
     appendToTarget(tube);
     tube.release();

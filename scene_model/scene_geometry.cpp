@@ -1,4 +1,4 @@
-// The geometry operations that the mesh operations share: splitting quads,
+// The geometry operations that the mesh operations share: quads as triangles,
 // smooth normals, cloning and appending geometry, releasing a temporary.
 #include <algorithm>
 #include <memory>
@@ -6,11 +6,9 @@
 
 #include "scene_model/scene_object.h"
 
-void SceneObject::quadsToTriangles() {
-    for (const auto& q : quads) {
-        faces.append(std::make_unique<Triangle>(Triangle{q->a, q->b, q->d}));
-        faces.append(std::make_unique<Triangle>(Triangle{q->b, q->c, q->d}));
-    }
+void SceneObject::appendQuad(int32_t a, int32_t b, int32_t c, int32_t d) {
+    faces.emplace(Triangle{a, b, d});
+    faces.emplace(Triangle{b, c, d});
 }
 
 void SceneObject::computeSmoothNormals() {

@@ -54,7 +54,8 @@ public:
     SceneObject();
     ~SceneObject();
 
-    void quadsToTriangles();
+    // The quad (a, b, c, d) as the triangles (a, b, d) and (b, c, d).
+    void appendQuad(int32_t a, int32_t b, int32_t c, int32_t d);
     void computeSmoothNormals();
     std::unique_ptr<SceneObject> cloneGeometry() const;
     void appendGeometry(SceneObject& other);  // offsets other's own triangles too

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "scene_model/operation_parameters.h"
@@ -7,7 +9,6 @@
 #include "texgen/pixel_arithmetic.h"
 #include "texgen/row_bands.h"
 #include "texgen/texture_operations.h"
-#include "texgen/truncate.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ constexpr float kInverse255 = 0.003921568859368563f;
 // 2^31 no longer fits the original's int: higher octaves add nothing.
 constexpr int32_t kHighestOctave = 30;
 
-// t = amplitude * (1 + 1.4 n) stays below this for |n| <= 0.71 and
-// amplitude <= 255; anything else is worked out directly.
+// t = amplitude * (1 + 1.4 n) lies in 0 .. 508 for every byte amplitude, as
+// two-dimensional gradient noise with unit gradients stays within +-sqrt(1/2).
 constexpr int32_t kTabulatedStrengths = 512;
 
 // Each octave adds to every byte of a pixel without ever subtracting, so the
@@ -51,38 +52,41 @@ public:
         int32_t i, j;        // permutation entries of the cell's x corners
     };
 
-    Octave(int32_t octave, int32_t firstOctave, Pixel colour, const std::vector<float>& columnPositions,
+    Octave(int32_t octave, int32_t firstOctave, Pixel colour, const float* columnPositions, size_t width,
            const NoiseTables& tables)
         : scale_(float(1 << octave)), halvings_(uint32_t(octave - firstOctave)), colour_(colour) {
-        const size_t width = columnPositions.size();
-        rx0_.resize(width);
-        rx1_.resize(width);
-        sx_.resize(width);
+        // Three values a column, each kind in a row of its own.
+        columns_ = std::make_unique_for_overwrite<double[]>(3 * width);
+        rx0_ = columns_.get();
+        rx1_ = rx0_ + width;
+        sx_ = rx1_ + width;
+        // At most one run a column.
+        runs_ = std::make_unique_for_overwrite<CellRun[]>(width);
         int32_t runCell = -1;
         for (size_t x = 0; x < width; ++x) {
             const NoiseAxis axis = noiseAxis(columnPositions[x] * scale_);
             rx0_[x] = axis.r0;
             rx1_[x] = axis.r1;
             sx_[x] = axis.s;
-            if (runs_.empty() || axis.b0 != runCell) {
-                runs_.push_back({int32_t(x), int32_t(x), tables.permutation[axis.b0], tables.permutation[axis.b1]});
+            if (runCount_ == 0 || axis.b0 != runCell) {
+                runs_[runCount_++] = {int32_t(x), int32_t(x), tables.permutation[axis.b0], tables.permutation[axis.b1]};
                 runCell = axis.b0;
             }
-            runs_.back().end = int32_t(x) + 1;
+            runs_[runCount_ - 1].end = int32_t(x) + 1;
         }
         for (int32_t t = 0; t < kTabulatedStrengths; ++t) contributions_[size_t(t)] = spread(contribution(t));
     }
 
     NoiseAxis rowAxis(float v) const { return noiseAxis(v * scale_); }
-    const std::vector<CellRun>& runs() const { return runs_; }
+    std::span<const CellRun> runs() const { return {runs_.get(), runCount_}; }
 
     // amplitude * n * 1.4 + amplitude, before its truncation to the
     // strength t, for the columns of one run on the row `cell` was made for.
     void strengthsInRun(const NoiseCell& cell, const CellRun& run, double amplitude,
                         double* __restrict strengths) const {
-        const double* rx0 = rx0_.data();
-        const double* rx1 = rx1_.data();
-        const double* sx = sx_.data();
+        const double* rx0 = rx0_;
+        const double* rx1 = rx1_;
+        const double* sx = sx_;
         for (int32_t x = run.first, end = run.end; x < end; ++x) {
             const float n = noiseInCell(cell, rx0[x], rx1[x], sx[x]);
             strengths[x] = amplitude * double(n) * 1.4 + amplitude;
@@ -91,7 +95,8 @@ public:
 
     ChannelSums contributionFor(double strength) const {
         if (strength >= 0.0 && strength < double(kTabulatedStrengths)) return contributions_[size_t(int32_t(strength))];
-        return spread(contribution(truncateToInt32(strength)));
+        // Only keeps a value that cannot occur inside the table.
+        return contributions_[strength > 0.0 ? kTabulatedStrengths - 1 : 0];
     }
 
 private:
@@ -106,8 +111,10 @@ private:
     Pixel colour_;
     // Per column: the offset in the cell, the offset from its far side (held
     // as a float) and the fade (a float), widened once here.
-    std::vector<double> rx0_, rx1_, sx_;
-    std::vector<CellRun> runs_;
+    std::unique_ptr<double[]> columns_;
+    double *rx0_, *rx1_, *sx_;
+    std::unique_ptr<CellRun[]> runs_;
+    size_t runCount_ = 0;
     std::array<ChannelSums, kTabulatedStrengths> contributions_;
 };
 
@@ -132,12 +139,13 @@ void Clouds::apply() {
     startNoise();
 
     // Both coordinates are divided by the width.
-    std::vector<float> columnPositions(static_cast<size_t>(width));
+    const auto columnPositions = std::make_unique_for_overwrite<float[]>(size_t(width));
     for (int32_t x = 0; x < width; ++x) columnPositions[size_t(x)] = float(x) / float(width);
     const NoiseTables& tables = noiseTables();
-    std::vector<Octave> octaves;
+    const int32_t octaveCount = end - firstOctave;
+    const auto octaves = std::make_unique<std::unique_ptr<Octave>[]>(size_t(octaveCount));
     for (int32_t octave = firstOctave; octave < end; ++octave) {
-        octaves.emplace_back(octave, firstOctave, colour, columnPositions, tables);
+        octaves[size_t(octave - firstOctave)] = std::make_unique<Octave>(octave, firstOctave, colour, columnPositions.get(), size_t(width), tables);
     }
 
     // All random draws are done: the rows can be shared out.
@@ -146,8 +154,9 @@ void Clouds::apply() {
         std::vector<ChannelSums> sums(static_cast<size_t>(width));
         for (int32_t y = firstRow; y < endRow; ++y) {
             const float v = float(y) / float(width);
-            std::fill(sums.begin(), sums.end(), ChannelSums(0));
-            for (const Octave& octave : octaves) {
+            std::fill_n(sums.data(), width, ChannelSums(0));
+            for (int32_t k = 0; k < octaveCount; ++k) {
+                const Octave& octave = *octaves[size_t(k)];
                 const NoiseAxis rowAxis = octave.rowAxis(v);
                 for (const Octave::CellRun& run : octave.runs()) {
                     octave.strengthsInRun(noiseCell(tables, run.i, run.j, rowAxis), run, amplitude, strengths.data());

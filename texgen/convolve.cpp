@@ -44,29 +44,37 @@ void Convolve::apply() {
     const int32_t width = canvas->width, height = canvas->height;
     if (width <= 0 || height <= 0) return;
     auto resolve = [this](int32_t k, int32_t n) { return wrap ? wrapIndex(k, n) : clampIndex(k, n); };
-    const size_t count = size_t(canvas->pixelCount());
+    // Each plane has a border of one pixel that the edge rule fills, so that
+    // every pixel finds its nine neighbours in place.
+    const int32_t stride = width + 2;
+    const size_t count = size_t(stride) * size_t(height + 2);
     ChannelPlane planes[3] = {ChannelPlane(count), ChannelPlane(count), ChannelPlane(count)};
 
     for (int32_t pass = 0; pass < passes; ++pass) {
         // The source of this pass; the next pass starts from its result.
-        for (size_t i = 0; i < count; ++i)
-            for (int c = 0; c < 3; ++c) planes[c][i] = float(channel(canvas->pixels[i], c));
+        const int32_t left = resolve(-1, width), right = resolve(width, width);
+        for (int32_t y = -1; y <= height; ++y) {
+            const Pixel* source = &canvas->at(0, resolve(y, height));
+            for (int c = 0; c < 3; ++c) {
+                float* out = planes[c].data() + size_t(y + 1) * size_t(stride) + 1;
+                for (int32_t x = 0; x < width; ++x) out[x] = float(channel(source[x], c));
+                out[-1] = float(channel(source[left], c));
+                out[width] = float(channel(source[right], c));
+            }
+        }
 
         forEachRowBand(height, [&](int32_t firstRow, int32_t endRow) {
             std::vector<float> sums[3] = {std::vector<float>(size_t(width)), std::vector<float>(size_t(width)),
                                           std::vector<float>(size_t(width))};
-            const int32_t left = resolve(-1, width), right = resolve(width, width);
             for (int32_t y = firstRow; y < endRow; ++y) {
-                const size_t rows[3] = {size_t(resolve(y - 1, height)) * size_t(width), size_t(y) * size_t(width),
-                                        size_t(resolve(y + 1, height)) * size_t(width)};
                 for (int c = 0; c < 3; ++c) {
-                    const float* up = planes[c].data() + rows[0];
-                    const float* middle = planes[c].data() + rows[1];
-                    const float* down = planes[c].data() + rows[2];
+                    // Row y of the plane is the row above pixel row y; column
+                    // 0 is the one left of pixel column 0.
+                    const float* up = planes[c].data() + size_t(y) * size_t(stride) + 1;
+                    const float* middle = up + stride;
+                    const float* down = middle + stride;
                     float* out = sums[c].data();
-                    out[0] = weightedSum(up, middle, down, left, 0, width > 1 ? 1 : right, kernel);
-                    for (int32_t x = 1; x < width - 1; ++x) out[x] = weightedSum(up, middle, down, x - 1, x, x + 1, kernel);
-                    if (width > 1) out[width - 1] = weightedSum(up, middle, down, width - 2, width - 1, right, kernel);
+                    for (int32_t x = 0; x < width; ++x) out[x] = weightedSum(up, middle, down, x - 1, x, x + 1, kernel);
                 }
                 Pixel* row = &canvas->at(0, y);
                 for (int32_t x = 0; x < width; ++x) row[x] = vectorToColour(Vec3(sums[0][size_t(x)], sums[1][size_t(x)], sums[2][size_t(x)]));

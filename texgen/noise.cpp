@@ -15,20 +15,18 @@ NoiseTables tables;
 // ((rand mod 512) - 256) / 256: -1 to 255/256 in steps of 1/256.
 float draw() { return float((runtimeRand() % 512) - 256) * 0.00390625f; }
 
-// Scales by 1 / length as the original did. A zero-length draw would divide
-// by zero; it becomes the unit x axis instead.
-Gradient2 normalised(Gradient2 v) {
-    const double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y);
-    if (length == 0.0) return {1.0f, 0.0f};
+// n draws, one a coordinate, x first, scaled by 1 / length as the original
+// did (the squares summed in double in coordinate order). A zero-length
+// draw would divide by zero; it becomes the unit x axis instead.
+void drawUnit(float (&v)[3], int n) {
+    double squares = 0.0;
+    for (int k = 0; k < n; ++k) {
+        v[k] = draw();
+        squares += double(v[k]) * v[k];
+    }
+    const double length = std::sqrt(squares);
     const double scale = 1.0 / length;
-    return {float(v.x * scale), float(v.y * scale)};
-}
-
-Vec3 normalised(Vec3 v) {
-    const double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
-    if (length == 0.0) return {1.0f, 0.0f, 0.0f};
-    const double scale = 1.0 / length;
-    return {float(v.x * scale), float(v.y * scale), float(v.z * scale)};
+    for (int k = 0; k < n; ++k) v[k] = length == 0.0 ? float(k == 0) : float(v[k] * scale);
 }
 
 }  // namespace
@@ -39,19 +37,18 @@ void initNoise() {
     for (int32_t i = 0; i < kNoiseLatticeSize; ++i) {
         tables.permutation[i] = i;
         tables.gradients1[i] = draw();
-        // Each coordinate is a separate draw, x first.
-        const float gx = draw();
-        const float gy = draw();
-        tables.gradients2[i] = normalised(Gradient2{gx, gy});
-        const float hx = draw();
-        const float hy = draw();
-        const float hz = draw();
-        tables.gradients3[i] = normalised(Vec3{hx, hy, hz});
+        float v[3];
+        drawUnit(v, 2);
+        tables.gradients2[i] = {v[0], v[1]};
+        drawUnit(v, 3);
+        tables.gradients3[i] = {v[0], v[1], v[2]};
     }
     for (int32_t i = kNoiseLatticeSize - 1; i > 0; --i) {
         const int32_t j = runtimeRand() % kNoiseLatticeSize;
         std::swap(tables.permutation[i], tables.permutation[j]);
     }
+    // In index order: entries 512 and 513 repeat 256 and 257, copied from 0
+    // and 1 a moment before.
     for (int32_t i = 0; i < kNoiseLatticeSize + 2; ++i) {
         tables.permutation[kNoiseLatticeSize + i] = tables.permutation[i];
         tables.gradients1[kNoiseLatticeSize + i] = tables.gradients1[i];

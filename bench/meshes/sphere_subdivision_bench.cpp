@@ -1,6 +1,7 @@
-// Times the sphere's subdivision passes: the grid search that the sphere
-// uses against the full scan for the last match, from the icosahedron up to
-// five levels. Prints milliseconds (best of several runs) and the ratio.
+// Times the sphere's subdivision passes: its scan from the end of the list,
+// which stops at the first (the last) match, against the full scan, from the
+// icosahedron up to five levels. Prints milliseconds (best of several runs)
+// and the ratio.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,16 +41,16 @@ int main() {
     sphere.target = &icosahedron;
     sphere.apply();
 
-    std::printf( "%-6s %9s %9s %12s %12s %8s\n", "levels", "vertices", "faces", "scan ms", "grid ms",
+    std::printf( "%-6s %9s %9s %12s %12s %8s\n", "levels", "vertices", "faces", "scan ms", "sphere ms",
                  "ratio");
     for (int levels = 1; levels <= Sphere::kMaxLevels; ++levels) {
         const int runs = levels >= 5 ? 3 : 10;
         const double scan = bestMilliseconds(icosahedron, levels, runs, referenceSubdivisionPass);
-        const double grid = bestMilliseconds(icosahedron, levels, runs, subdivisionPass);
+        const double sphere = bestMilliseconds(icosahedron, levels, runs, subdivisionPass);
         std::unique_ptr<SceneObject> result = icosahedron.cloneGeometry();
         for (int level = 0; level < levels; ++level) subdivisionPass(*result);
         std::printf("%-6d %9d %9d %12.3f %12.3f %7.1fx\n", levels, result->vertices.count(),
-                     result->faces.count(), scan, grid, scan / grid);
+                     result->faces.count(), scan, sphere, scan / sphere);
     }
     return 0;
 }

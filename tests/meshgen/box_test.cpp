@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "meshgen/mesh_operations.h"
 #include "mesh_test_support.h"
@@ -52,6 +54,43 @@ TEST(Box, LatticeRunsXInnermostThenZThenY) {
     EXPECT_EQ(f.a, 0);
     EXPECT_EQ(f.b, 1);
     EXPECT_EQ(f.c, 2);
+}
+
+TEST(Box, TrianglesFollowTheQuadsSideBySideInTheirOrder) {
+    // The quads written out side by side as the box's description orders
+    // them, each split into (a, b, d), (b, c, d).
+    for (const Box::Divisions d : {Box::Divisions{1, 1, 1}, Box::Divisions{2, 3, 4}, Box::Divisions{5, 1, 2}}) {
+        SCOPED_TRACE(testing::Message() << d.x << "x" << d.y << "x" << d.z);
+        const int32_t X = int32_t(d.x), Y = int32_t(d.y), Z = int32_t(d.z);
+        auto v = [&](int32_t i, int32_t j, int32_t k) { return i * (X + 1) * (Z + 1) + j * (X + 1) + k; };
+        std::vector<std::array<int32_t, 3>> expected;
+        auto quad = [&](int32_t a, int32_t b, int32_t c, int32_t e) {
+            expected.push_back({a, b, e});
+            expected.push_back({b, c, e});
+        };
+        for (int32_t j = 0; j < Z; ++j) {
+            for (int32_t k = 0; k < X; ++k) {
+                quad(v(0, j, k), v(0, j, k + 1), v(0, j + 1, k + 1), v(0, j + 1, k));
+                quad(v(Y, j + 1, k), v(Y, j + 1, k + 1), v(Y, j, k + 1), v(Y, j, k));
+            }
+        }
+        for (int32_t i = 0; i < Y; ++i) {
+            for (int32_t k = 0; k < X; ++k) {
+                quad(v(i, 0, k + 1), v(i, 0, k), v(i + 1, 0, k), v(i + 1, 0, k + 1));
+                quad(v(i, Z, k), v(i, Z, k + 1), v(i + 1, Z, k + 1), v(i + 1, Z, k));
+            }
+            for (int32_t j = 0; j < Z; ++j) {
+                quad(v(i, j, 0), v(i, j + 1, 0), v(i + 1, j + 1, 0), v(i + 1, j, 0));
+                quad(v(i + 1, j, X), v(i + 1, j + 1, X), v(i, j + 1, X), v(i, j, X));
+            }
+        }
+        Box b = box({0, 0, 0}, {1, 1, 1}, d);
+        SceneObject target;
+        applyCapturing(b, target);
+        std::vector<std::array<int32_t, 3>> actual;
+        for (const auto& f : target.faces) actual.push_back({f->a, f->b, f->c});
+        EXPECT_EQ(actual, expected);
+    }
 }
 
 TEST(Box, CornerNormalsAverageTheThreeSides) {

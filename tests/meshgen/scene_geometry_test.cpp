@@ -24,15 +24,13 @@ void addTriangle(SceneObject& o, Vec3 a, Vec3 b, Vec3 c) {
 
 TEST(SceneGeometry, QuadsSplitIntoTwoTrianglesInQuadOrder) {
     SceneObject o;
-    o.quads.emplace(Quad{0, 1, 2, 3});
-    o.quads.emplace(Quad{4, 5, 6, 7});
-    o.quadsToTriangles();
+    o.appendQuad(0, 1, 2, 3);
+    o.appendQuad(4, 5, 6, 7);
     ASSERT_EQ(o.faces.count(), 4);
     EXPECT_EQ(corners(*o.faces[0]), (std::array{0, 1, 3}));
     EXPECT_EQ(corners(*o.faces[1]), (std::array{1, 2, 3}));
     EXPECT_EQ(corners(*o.faces[2]), (std::array{4, 5, 7}));
     EXPECT_EQ(corners(*o.faces[3]), (std::array{5, 6, 7}));
-    EXPECT_EQ(o.quads.count(), 2);
 }
 
 TEST(SceneGeometry, AppendGeometryOffsetsFacesIncludingTheOthersOwn) {
