@@ -1,13 +1,18 @@
 #include "render/gl/gl_extensions.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
+void* lookUp(const char* name, const char* coreName, ProcLookup lookup) {
+    void* address = lookup(name);
+    return address != nullptr ? address : lookup(coreName);
+}
+
 template <typename Function>
 EntryPoint<Function> resolve(const char* name, const char* coreName, ProcLookup lookup) {
-    void* address = lookup(name);
-    if (address == nullptr) address = lookup(coreName);
+    void* address = lookUp(name, coreName, lookup);
     // Entry points come as the driver's untyped addresses; function and
     // object pointers have one size and representation on every target.
     Function function = nullptr;
@@ -17,6 +22,12 @@ EntryPoint<Function> resolve(const char* name, const char* coreName, ProcLookup 
 }
 
 }  // namespace
+
+void reportMissingEntryPoint(const char* name, bool& reported) {
+    if (reported) return;
+    std::fprintf(stderr, "OpenGL entry point %s is missing: its calls are skipped\n", name);
+    reported = true;
+}
 
 bool hasExtensionWord(const char* extensions, const char* name) {
     if (extensions == nullptr || name == nullptr) {
