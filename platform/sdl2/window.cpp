@@ -19,26 +19,26 @@ bool quitPosted = false;
 int quitCode = 0;
 
 // Windows virtual-key codes for the keys SDL reports; 0 for keys that have
-// none of interest.
+// none of interest. Letters, digits, Esc, Return, Space, Tab and Backspace
+// have SDL codes in ASCII that are their virtual-key codes but for the
+// letters' case; the function keys are in a row in both.
 uintptr_t virtualKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return uintptr_t('A' + (key - SDLK_a));
-    if (key >= SDLK_0 && key <= SDLK_9) return uintptr_t(key);
+    if (key >= SDLK_a && key <= SDLK_z) return uintptr_t(key - ('a' - 'A'));
+    if ((key >= SDLK_0 && key <= SDLK_9) || key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_SPACE ||
+        key == SDLK_TAB || key == SDLK_BACKSPACE)
+        return uintptr_t(key);
     if (key >= SDLK_F1 && key <= SDLK_F12) return uintptr_t(0x70 + (key - SDLK_F1));
-    switch (key) {
-        case SDLK_ESCAPE: return 27;
-        case SDLK_RETURN: return 13;
-        case SDLK_SPACE: return 32;
-        case SDLK_TAB: return 9;
-        case SDLK_BACKSPACE: return 8;
-        case SDLK_LEFT: return 0x25;
-        case SDLK_UP: return 0x26;
-        case SDLK_RIGHT: return 0x27;
-        case SDLK_DOWN: return 0x28;
-        case SDLK_HOME: return 0x24;
-        case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-        case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-        default: return 0;
+    static constexpr struct {
+        SDL_Keycode key;
+        uint8_t virtualKey;
+    } kOthers[] = {
+        {SDLK_LEFT, 0x25}, {SDLK_UP, 0x26},     {SDLK_RIGHT, 0x27}, {SDLK_DOWN, 0x28},  {SDLK_HOME, 0x24},
+        {SDLK_LSHIFT, 0x10}, {SDLK_RSHIFT, 0x10}, {SDLK_LCTRL, 0x11}, {SDLK_RCTRL, 0x11},
+    };
+    for (const auto& other : kOthers) {
+        if (other.key == key) return other.virtualKey;
     }
+    return 0;
 }
 
 bool translate(const SDL_Event& event, Message& message) {
