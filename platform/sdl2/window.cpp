@@ -70,6 +70,14 @@ bool translate(const SDL_Event& event, Message& message) {
     return true;
 }
 
+// `what` went wrong, and SDL's reason.
+bool sdlError(std::string& error, const char* what) {
+    error = what;
+    error += ": ";
+    error += SDL_GetError();
+    return false;
+}
+
 void applyPixelFormat(const PixelFormat& format) {
     int channel = format.colourBits >= 32 ? 8 : format.colourBits / 3;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
@@ -89,10 +97,7 @@ void applyPixelFormat(const PixelFormat& format) {
 namespace sdl {
 bool initVideo(std::string& error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open the display: ") + SDL_GetError();
-        return false;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sdlError(error, "cannot open the display");
     return true;
 }
 
@@ -118,10 +123,7 @@ bool createWindow(const char* title, int width, int height, bool fullscreen, std
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreen ? SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
     window = SDL_CreateWindow(title, 0, 0, width, height, flags);
-    if (!window) {
-        error = std::string("cannot create the window: ") + SDL_GetError();
-        return false;
-    }
+    if (!window) return sdlError(error, "cannot create the window");
     if (fullscreen) sdl::applyRequestedDisplayMode(window);
     SDL_DisableScreenSaver();
     SDL_ShowCursor(cursorHidden ? SDL_DISABLE : SDL_ENABLE);
@@ -135,14 +137,8 @@ bool createGLContext(const PixelFormat& format, std::string& error) {
     }
     applyPixelFormat(format);
     context = SDL_GL_CreateContext(window);
-    if (!context) {
-        error = std::string("cannot create the GL context: ") + SDL_GetError();
-        return false;
-    }
-    if (SDL_GL_MakeCurrent(window, context) != 0) {
-        error = std::string("cannot make the GL context current: ") + SDL_GetError();
-        return false;
-    }
+    if (!context) return sdlError(error, "cannot create the GL context");
+    if (SDL_GL_MakeCurrent(window, context) != 0) return sdlError(error, "cannot make the GL context current");
     return true;
 }
 
@@ -182,7 +178,7 @@ bool createHiddenWindow(int width, int height, std::string& error) {
     if (!sdl::initVideo(error)) return false;
     applyPixelFormat(PixelFormat{});
     window = SDL_CreateWindow("vorn", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) error = std::string("cannot create a hidden window: ") + SDL_GetError();
+    if (!window) sdlError(error, "cannot create a hidden window");
     return window != nullptr;
 }
 }  // namespace native
