@@ -37,7 +37,9 @@ const Reported* reported = nullptr;
     std::vsnprintf(message->text, sizeof message->text, format, args);
     va_end(args);
     for (const Reported* seen = reported; seen != nullptr; seen = seen->next) {
-        if (std::strcmp(seen->text, message->text) == 0) {
+        // Both texts are zero-filled past their ends: equal texts are equal
+        // arrays.
+        if (std::memcmp(seen->text, message->text, sizeof message->text) == 0) {
             delete message;
             return;
         }

@@ -3,7 +3,7 @@
 #include <SDL_opengl.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 #include "platform/native/hidden_context.h"
 #include "platform/platform.h"
@@ -110,7 +110,8 @@ bool createWindow(const char* title, int width, int height, bool fullscreen, std
     // display; a window nobody can see is only right when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!chosen && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+    const std::string_view name = driver ? driver : "";
+    if (!chosen && (name == "offscreen" || name == "dummy")) {
         error = "cannot open a window: no display is available (DISPLAY is not set)";
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -33,15 +34,15 @@ bool hasExtensionWord(const char* extensions, const char* name) {
     if (extensions == nullptr || name == nullptr) {
         return false;
     }
-    const size_t nameLength = std::strlen(name);
-    const size_t end = std::strlen(extensions);
-    // Doubled or leading spaces make empty words: they match only the empty name.
-    for (size_t p = 0; p < end;) {
-        const size_t wordLength = std::strcspn(extensions + p, " ");
-        if (wordLength == nameLength && std::strncmp(extensions + p, name, wordLength) == 0) {
-            return true;
-        }
-        p += wordLength + 1;
+    const std::string_view wanted(name);
+    const std::string_view all(extensions);
+    // Words end at a space or at the end; doubled or leading spaces make
+    // empty words, which match only the empty name.
+    size_t start = 0;
+    for (size_t p = 0; p <= all.size(); ++p) {
+        if (p < all.size() && all[p] != ' ') continue;
+        if (start < all.size() && all.substr(start, p - start) == wanted) return true;
+        start = p + 1;
     }
     return false;
 }
