@@ -5,8 +5,11 @@
 // Whatever draws a frame at t seconds since the loop started.
 class RenderCallback {
 public:
-    virtual ~RenderCallback() = default;
     virtual void render(float t) = 0;
+
+protected:
+    // Never deleted through this interface (the intro lives until the end).
+    ~RenderCallback() = default;
 };
 
 void setFrameRenderCallback(RenderCallback* callback);

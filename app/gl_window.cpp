@@ -26,14 +26,12 @@ bool createGLWindow(const char* title, int width, int height, int bits, bool ful
     if (fullscreen) platform::changeDisplayMode(width, height, bits);
     consoleText("Before fullscreen 2:nd time");
     if (fullscreen) platform::showCursor(false);
-    consoleText("Before adjustwind");
-    consoleText("Before createwindow");
+    consoleText("Before adjustwind" "Before createwindow");
     std::string error;
     if (!platform::createWindow(title, width, height, fullscreen, error)) return fail(error);
     platform::PixelFormat format;
     format.colourBits = bits;
-    consoleText("Before setpixel format");
-    consoleText("Before createxcontext");
+    consoleText("Before setpixel format" "Before createxcontext");
     if (!platform::createGLContext(format, error)) return fail(error);
     consoleText("Before show window");
     platform::showWindow();

@@ -7,7 +7,7 @@
 
 // The intro: its construction loads and builds the embedded scene; `render`
 // is the camera timeline, called once per frame.
-class Intro : public RenderCallback {
+class Intro final : public RenderCallback {
 public:
     Intro();
     void render(float t) override;

@@ -65,9 +65,15 @@ function(vorn_size_finish)
 
   set(packed_dir ${CMAKE_BINARY_DIR}/packed)
   set(stripped ${packed_dir}/vorn-intro-stripped${CMAKE_EXECUTABLE_SUFFIX})
+  set(removed_sections -R .comment)
+  if(NOT WIN32)
+    # The start-up objects' notes (ABI version, processor features): the
+    # loader runs the program as well without them.
+    list(APPEND removed_sections -R .note.ABI-tag -R .note.gnu.property)
+  endif()
   set(strip_commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${packed_dir}
-    COMMAND ${CMAKE_STRIP} --strip-all -R .comment -o ${stripped} $<TARGET_FILE:vorn-intro>)
+    COMMAND ${CMAKE_STRIP} --strip-all ${removed_sections} -o ${stripped} $<TARGET_FILE:vorn-intro>)
   # Our packer and the decoder stub of this system (tools/pack).
   vorn_host_tool(pack vorn-pack tools/pack)
   if(WIN32)

@@ -4,14 +4,11 @@
 #include <cstring>
 #include <utility>
 
-BufferTable::BufferTable(int32_t capacity) : capacityRecords(capacity) {
-    items.reserve(size_t(capacity));
-}
+BufferTable::BufferTable(int32_t capacity)
+    : items(std::make_unique<BufferRecord[]>(size_t(std::max(capacity, 0)))), capacityRecords(capacity) {}
 
 void BufferTable::append(BufferRecord record) {
-    if (count() < capacityRecords) {
-        items.push_back(std::move(record));
-    }
+    if (countRecords < capacityRecords) items[countRecords++] = std::move(record);
 }
 
 int32_t BufferTable::appendCopy(const void* data, int32_t sizeBytes, int32_t handle) {
@@ -28,5 +25,5 @@ const BufferRecord* BufferTable::record(int32_t position) const {
     if (position < 0 || position >= count()) {
         return nullptr;
     }
-    return &items[size_t(position)];
+    return &items[position];
 }

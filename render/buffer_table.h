@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 // Size of the null record at position 0 of every table; it has no data and
 // the size is never read.
@@ -31,10 +30,11 @@ public:
     // The record at `position`, or null when there is none (a handle given
     // out after the table filled up, or never given out).
     const BufferRecord* record(int32_t position) const;
-    int32_t count() const { return int32_t(items.size()); }
+    int32_t count() const { return countRecords; }
     int32_t capacity() const { return capacityRecords; }
 
 private:
-    std::vector<BufferRecord> items;
+    std::unique_ptr<BufferRecord[]> items;  // the whole capacity, from the start
+    int32_t countRecords = 0;
     int32_t capacityRecords;
 };

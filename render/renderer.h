@@ -21,7 +21,6 @@ enum class BillboardKind : int32_t { PointTriples = 3 };
 // slot order.
 class Renderer {
 public:
-    virtual ~Renderer() = default;
 
     virtual int32_t createBuffer(BufferKind kind, const void* data, int32_t sizeBytes, BufferUsage usage) = 0;  // 0
     virtual void bindBuffer(BufferKind kind, int32_t handle) = 0;                                       // 1
@@ -74,6 +73,11 @@ public:
     virtual void drawTriangles(int32_t vertexCount) = 0;                                                // 47
     virtual void drawIndexedTriangles() = 0;                                                            // 48
     virtual void drawBillboards(int32_t count) = 0;                                                     // 49
+
+protected:
+    // The renderer lives until the process ends and is never deleted through
+    // this interface: no destructors in the table.
+    ~Renderer() = default;
 };
 
 // The one renderer of the process, set once at start-up.

@@ -11,10 +11,13 @@ constexpr float kByteToUnit = 0.003921569f;
 
 float channel(uint32_t colour, int shift) { return float((colour >> shift) & 0xFF) * kByteToUnit; }
 
-}  // namespace
+// The billboards' corners, expanded for each draw: scratch that every
+// renderer of the process shares (each draws on the thread that holds its
+// context, one at a time). Zero-filled at start, not made by the constructor.
+float billboardVertices[RendererCore::kBillboardAreaBytes / sizeof(float)];
+float billboardTexCoords[RendererCore::kBillboardAreaBytes / sizeof(float)];
 
-RendererCore::RendererCore()
-    : billboardVertices(kBillboardAreaBytes / sizeof(float)), billboardTexCoords(kBillboardAreaBytes / sizeof(float)) {}
+}  // namespace
 
 void RendererCore::chooseBufferMode(bool clientMemory) {
     if (clientMemory) {
@@ -95,8 +98,8 @@ void RendererCore::drawBillboards(int32_t count) {
     const double s = billboardHalfSize;
     static constexpr double kCornerSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     static constexpr float kCornerTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    float* vertex = billboardVertices.data();
-    float* texCoord = billboardTexCoords.data();
+    float* vertex = billboardVertices;
+    float* texCoord = billboardTexCoords;
     for (int32_t i = 0; i < count; ++i) {
         const float* centre = billboardPoints + 3 * i;
         for (int corner = 0; corner < 4; ++corner) {
@@ -109,7 +112,7 @@ void RendererCore::drawBillboards(int32_t count) {
     }
 
     bindBuffer(BufferKind::Vertex, 0);
-    setVertexArray(reinterpret_cast<intptr_t>(billboardVertices.data()), 3, DataType::Float, 0);
-    setTexCoordArray(reinterpret_cast<intptr_t>(billboardTexCoords.data()), 2, DataType::Float, 0);
+    setVertexArray(reinterpret_cast<intptr_t>(billboardVertices), 3, DataType::Float, 0);
+    setTexCoordArray(reinterpret_cast<intptr_t>(billboardTexCoords), 2, DataType::Float, 0);
     drawQuads(count);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "render/buffer_table.h"
 #include "render/renderer.h"
@@ -35,7 +34,7 @@ public:
     void drawBillboards(int32_t count) final;
 
 protected:
-    RendererCore();
+    RendererCore() = default;
     // Chooses the buffer mode once, from the constructor of a backend.
     void chooseBufferMode(bool clientMemory);
 
@@ -83,8 +82,6 @@ private:
     BillboardKind billboardKind{};
     int32_t billboardSkip = 0;
     float billboardHalfSize = 0.0f;
-    std::vector<float> billboardVertices;
-    std::vector<float> billboardTexCoords;
 };
 
 template <typename Draw>

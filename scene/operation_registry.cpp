@@ -10,7 +10,7 @@ OperationRegistry::OperationRegistry() {
 
 const Operation* OperationRegistry::find(uint8_t typeId) const {
     for (const auto& prototype : prototypes) {
-        if (prototype->typeId() == int32_t(typeId)) return prototype.get();
+        if (prototype->typeId() == int32_t(typeId)) return prototype;
     }
     return nullptr;
 }

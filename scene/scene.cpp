@@ -6,14 +6,14 @@ Scene* current = nullptr;
 
 TextureDef* Scene::findTexture(uint8_t id) const {
     for (const auto& texture : textures) {
-        if (texture->id == id) return texture.get();
+        if (texture->id == id) return texture;
     }
     return nullptr;
 }
 
 Material* Scene::findMaterial(uint8_t id) const {
     for (const auto& material : materials) {
-        if (material->id == id) return material.get();
+        if (material->id == id) return material;
     }
     return nullptr;
 }

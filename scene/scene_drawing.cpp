@@ -1,10 +1,8 @@
 #include "scene/scene_drawing.h"
 
-#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "render/direct_gl.h"
 #include "render/renderer.h"
@@ -23,23 +21,31 @@ constexpr double kRadiansToTurns = 0.15915507752443828;
 
 // Each fault in the scene data is reported once, not every frame. A few
 // faults at most, so a list compared in full does (and needs neither
-// std::string nor a tree in the intro).
-using Message = std::array<char, 160>;
+// std::string nor a container in the intro). Never released.
+struct Reported {
+    const Reported* next;
+    char text[160];
+};
 // Not a function's own static: only the drawing thread reports, so the
 // runtime's thread-safe guard would buy nothing.
-std::vector<Message> reported;
+const Reported* reported = nullptr;
 
 [[gnu::format(printf, 1, 2)]] void reportOnce(const char* format, ...) {
-    Message message;
+    auto* message = new Reported{reported, {}};
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message.data(), message.size(), format, args);
+    std::vsnprintf(message->text, sizeof message->text, format, args);
     va_end(args);
-    for (const Message& seen : reported) {
-        if (std::strcmp(seen.data(), message.data()) == 0) return;
+    for (const Reported* seen = reported; seen != nullptr; seen = seen->next) {
+        // Both texts are zero-filled past their ends: equal texts are equal
+        // arrays.
+        if (std::memcmp(seen->text, message->text, sizeof message->text) == 0) {
+            delete message;
+            return;
+        }
     }
-    reported.push_back(message);
-    std::fprintf(stderr, "%s\n", message.data());
+    reported = message;
+    std::fprintf(stderr, "%s\n", message->text);
 }
 
 float degrees(float radians) { return float(double(radians) * 360.0 * kRadiansToTurns); }

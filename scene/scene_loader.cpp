@@ -97,11 +97,8 @@ private:
         const uint16_t height = reader.readU16(true, 0);
         if (reader.overrun()) return cutShort("texture chunk", chunk);
         const int32_t layerCount = word >> 11;
-        consoleText("Found a texture:\n");
-        consoleText("id: %d\n", word & 0x7FF);
-        consoleText("n : %d\n", layerCount);
-        consoleText("w : %d\n", width);
-        consoleText("h : %d\n", height);
+        // One call per block of lines: the same text, and less code.
+        consoleText("Found a texture:\nid: %d\nn : %d\nw : %d\nh : %d\n", word & 0x7FF, layerCount, width, height);
 
         auto texture = std::make_unique<TextureDef>();
         texture->width = width;
@@ -134,12 +131,8 @@ private:
         material->texture1 = reader.readByte(material->status & Material::kHasTexture1, Material::kNoTexture);
         material->texture2 = reader.readByte(material->status & Material::kHasTexture2, Material::kNoTexture);
         if (reader.overrun()) return cutShort("material chunk", chunk);
-        consoleText("loaded material:\n");
-        consoleText("id:\t%d\n", material->id);
-        consoleText("status:\t%d\n", material->status);
-        consoleText("color:\t%x\n", material->colour);
-        consoleText("texture1:\t%d\n", material->texture1);
-        consoleText("texture2:\t%d\n", material->texture2);
+        consoleText("loaded material:\nid:\t%d\nstatus:\t%d\ncolor:\t%x\ntexture1:\t%d\ntexture2:\t%d\n", material->id,
+                    material->status, material->colour, material->texture1, material->texture2);
         scene.materials.append(std::move(material));
         return true;
     }
@@ -173,8 +166,7 @@ private:
         }
         const uint8_t operationCount = reader.readByte(true, 0);
         if (reader.overrun()) return cutShort("object chunk", chunk);
-        consoleText("numops: %d\n", operationCount);
-        consoleText("bytes read in object: %d\n", reader.position());
+        consoleText("numops: %d\nbytes read in object: %d\n", operationCount, reader.position());
 
         // The operation records are stepped over by their heads; a fresh
         // reader takes up after the last of them.

@@ -49,7 +49,8 @@ int32_t processorCount() {
 
 void sleepMilliseconds(int32_t milliseconds) {
     timespec left{milliseconds / 1000, long(milliseconds % 1000) * 1000000};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    // The error comes back as the result, not in errno.
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
     }
 }
 

@@ -101,11 +101,15 @@ private:
     std::atomic<uint64_t> written_{0};
 };
 
+SdlAudioDevice* made = nullptr;
+
 }  // namespace
 
+// Made on the first call and never released, as the renderer is: neither a
+// guard for a function's own static nor a destructor at exit.
 AudioDevice& systemAudioDevice() {
-    static SdlAudioDevice device;
-    return device;
+    if (made == nullptr) made = new SdlAudioDevice;
+    return *made;
 }
 
 }  // namespace platform

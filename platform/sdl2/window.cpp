@@ -3,7 +3,7 @@
 #include <SDL_opengl.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 #include "platform/native/hidden_context.h"
 #include "platform/platform.h"
@@ -19,26 +19,26 @@ bool quitPosted = false;
 int quitCode = 0;
 
 // Windows virtual-key codes for the keys SDL reports; 0 for keys that have
-// none of interest.
+// none of interest. Letters, digits, Esc, Return, Space, Tab and Backspace
+// have SDL codes in ASCII that are their virtual-key codes but for the
+// letters' case; the function keys are in a row in both.
 uintptr_t virtualKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return uintptr_t('A' + (key - SDLK_a));
-    if (key >= SDLK_0 && key <= SDLK_9) return uintptr_t(key);
+    if (key >= SDLK_a && key <= SDLK_z) return uintptr_t(key - ('a' - 'A'));
+    if ((key >= SDLK_0 && key <= SDLK_9) || key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_SPACE ||
+        key == SDLK_TAB || key == SDLK_BACKSPACE)
+        return uintptr_t(key);
     if (key >= SDLK_F1 && key <= SDLK_F12) return uintptr_t(0x70 + (key - SDLK_F1));
-    switch (key) {
-        case SDLK_ESCAPE: return 27;
-        case SDLK_RETURN: return 13;
-        case SDLK_SPACE: return 32;
-        case SDLK_TAB: return 9;
-        case SDLK_BACKSPACE: return 8;
-        case SDLK_LEFT: return 0x25;
-        case SDLK_UP: return 0x26;
-        case SDLK_RIGHT: return 0x27;
-        case SDLK_DOWN: return 0x28;
-        case SDLK_HOME: return 0x24;
-        case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-        case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-        default: return 0;
+    static constexpr struct {
+        SDL_Keycode key;
+        uint8_t virtualKey;
+    } kOthers[] = {
+        {SDLK_LEFT, 0x25}, {SDLK_UP, 0x26},     {SDLK_RIGHT, 0x27}, {SDLK_DOWN, 0x28},  {SDLK_HOME, 0x24},
+        {SDLK_LSHIFT, 0x10}, {SDLK_RSHIFT, 0x10}, {SDLK_LCTRL, 0x11}, {SDLK_RCTRL, 0x11},
+    };
+    for (const auto& other : kOthers) {
+        if (other.key == key) return other.virtualKey;
     }
+    return 0;
 }
 
 bool translate(const SDL_Event& event, Message& message) {
@@ -70,6 +70,14 @@ bool translate(const SDL_Event& event, Message& message) {
     return true;
 }
 
+// `what` went wrong, and SDL's reason.
+bool sdlError(std::string& error, const char* what) {
+    error = what;
+    error += ": ";
+    error += SDL_GetError();
+    return false;
+}
+
 void applyPixelFormat(const PixelFormat& format) {
     int channel = format.colourBits >= 32 ? 8 : format.colourBits / 3;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
@@ -89,10 +97,7 @@ void applyPixelFormat(const PixelFormat& format) {
 namespace sdl {
 bool initVideo(std::string& error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open the display: ") + SDL_GetError();
-        return false;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sdlError(error, "cannot open the display");
     return true;
 }
 
@@ -105,7 +110,8 @@ bool createWindow(const char* title, int width, int height, bool fullscreen, std
     // display; a window nobody can see is only right when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!chosen && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+    const std::string_view name = driver ? driver : "";
+    if (!chosen && (name == "offscreen" || name == "dummy")) {
         error = "cannot open a window: no display is available (DISPLAY is not set)";
         return false;
     }
@@ -118,10 +124,7 @@ bool createWindow(const char* title, int width, int height, bool fullscreen, std
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreen ? SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
     window = SDL_CreateWindow(title, 0, 0, width, height, flags);
-    if (!window) {
-        error = std::string("cannot create the window: ") + SDL_GetError();
-        return false;
-    }
+    if (!window) return sdlError(error, "cannot create the window");
     if (fullscreen) sdl::applyRequestedDisplayMode(window);
     SDL_DisableScreenSaver();
     SDL_ShowCursor(cursorHidden ? SDL_DISABLE : SDL_ENABLE);
@@ -135,14 +138,8 @@ bool createGLContext(const PixelFormat& format, std::string& error) {
     }
     applyPixelFormat(format);
     context = SDL_GL_CreateContext(window);
-    if (!context) {
-        error = std::string("cannot create the GL context: ") + SDL_GetError();
-        return false;
-    }
-    if (SDL_GL_MakeCurrent(window, context) != 0) {
-        error = std::string("cannot make the GL context current: ") + SDL_GetError();
-        return false;
-    }
+    if (!context) return sdlError(error, "cannot create the GL context");
+    if (SDL_GL_MakeCurrent(window, context) != 0) return sdlError(error, "cannot make the GL context current");
     return true;
 }
 
@@ -182,7 +179,7 @@ bool createHiddenWindow(int width, int height, std::string& error) {
     if (!sdl::initVideo(error)) return false;
     applyPixelFormat(PixelFormat{});
     window = SDL_CreateWindow("vorn", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) error = std::string("cannot create a hidden window: ") + SDL_GetError();
+    if (!window) sdlError(error, "cannot create a hidden window");
     return window != nullptr;
 }
 }  // namespace native

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdio>
-
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -15,6 +13,9 @@ bool hasExtensionWord(const char* extensions, const char* name);
 // without a current context.
 bool isExtensionSupported(const char* name);
 
+// Says once on stderr that the entry point `name` is missing.
+void reportMissingEntryPoint(const char* name, bool& reported);
+
 // An extension entry point the renderer calls. A driver that gave neither the
 // extension's nor the core name gets one line on stderr, and the calls are
 // skipped instead of jumping through a null pointer.
@@ -26,14 +27,10 @@ struct EntryPoint {
 
     template <typename... Args>
     void operator()(Args... args) {
-        if (function != nullptr) {
+        if (function != nullptr)
             function(args...);
-            return;
-        }
-        if (!reported) {
-            std::fprintf(stderr, "OpenGL entry point %s is missing: its calls are skipped\n", name);
-            reported = true;
-        }
+        else
+            reportMissingEntryPoint(name, reported);
     }
 };
 

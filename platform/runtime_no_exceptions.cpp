@@ -1,9 +1,11 @@
 // The intro built for size has no exceptions, yet the C++ library's
 // allocation functions and its containers' error paths throw: linked from
-// the static runtime they bring the unwinder, the exception classes and the
-// demangler of the terminate handler, a quarter of the program. Here the
-// same failures end the process at once, as an exception that nothing
-// catches would, with a line saying why.
+// the static runtime (Windows) they bring the unwinder, the exception classes
+// and the demangler of the terminate handler, a quarter of the program; from
+// the shared one (Linux) they are all the program asks of it, and with them
+// here the library is not loaded at all. The same failures end the process
+// at once, as an exception that nothing catches would, with a line saying
+// why.
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -40,3 +42,7 @@ void __throw_logic_error(const char* what) { fail(what); }
 void __throw_out_of_range_fmt(const char* format, ...) { fail(format); }
 
 }  // namespace std
+
+// What a call of a pure virtual function lands on (a vtable of an abstract
+// class points here).
+extern "C" void __cxa_pure_virtual() { fail("pure virtual function called"); }
