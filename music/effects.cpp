@@ -531,14 +531,12 @@ void applyVolumeColumn(Channel& channel, uint8_t volume) {
 void volumeColumnLaterTick(Channel& channel, uint8_t volume) {
     const uint8_t x = lowNibble(volume);
     switch (highNibble(volume)) {
-        case 0x6: volumeDown(channel, x); break;
-        case 0x7: volumeUp(channel, x); break;
+        // The slides act on every tick as on the first.
+        case 0x6: case 0x7: case 0xD: case 0xE: applyVolumeColumn(channel, volume); break;
         case 0xB:
             channel.vibrato.depth = x;
             laterVibrato(channel);
             break;
-        case 0xD: slidePan(channel, -x); break;
-        case 0xE: slidePan(channel, x); break;
         case 0xF: tonePortamento(channel); break;
         default: break;
     }
