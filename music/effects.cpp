@@ -124,22 +124,20 @@ void multiRetrig(const EffectContext& context) {
     if (channel.retrig.interval == 0 || context.playback.tick % channel.retrig.interval != 0) return;
     if (channel.retrig.volumeMode != 0) {
         int32_t v = channel.volume;
-        switch (channel.retrig.volumeMode) {
-            case 1: v -= 1; break;
-            case 2: v -= 2; break;
-            case 3: v -= 4; break;
-            case 4: v -= 8; break;
-            case 5: v -= 16; break;
+        const uint8_t mode = channel.retrig.volumeMode;
+        // Modes 1-5 take 1, 2, 4, 8 or 16 away, 9-13 add as much; 8 keeps
+        // the volume.
+        const int32_t step = mode & 7;
+        if (step >= 1 && step <= 5) {
+            const int32_t amount = 1 << (step - 1);
+            v += mode & 8 ? amount : -amount;
+        }
+        switch (mode) {
             case 6: v = v * 2 / 3; break;
             case 7: v = v / 2; break;
-            case 9: v += 1; break;
-            case 10: v += 2; break;
-            case 11: v += 4; break;
-            case 12: v += 8; break;
-            case 13: v += 16; break;
             case 14: v = v * 3 / 2; break;
             case 15: v = v * 2; break;
-            default: break;  // 8: unchanged
+            default: break;
         }
         channel.volume = std::clamp(v, 0, kMaximumVolume);
         channel.updateFlags |= kUpdateVolume;
