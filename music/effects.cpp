@@ -64,6 +64,15 @@ int32_t rampTable(int32_t position) {
     return position < 0 ? 255 - v : v;
 }
 
+// Shape 0 sine, 1 ramp, any other a square.
+int32_t waveLevel(int32_t position, int32_t shape) {
+    switch (shape) {
+        case 0: return sineTable(position);
+        case 1: return rampTable(position);
+        default: return 255;
+    }
+}
+
 void advance(Oscillator& oscillator) {
     int32_t next = int8_t(uint8_t(oscillator.position + oscillator.speed));
     if (next > 31) next -= kOscillatorSteps;
@@ -583,12 +592,7 @@ void tonePortamento(Channel& channel) {
 
 void applyVibrato(Channel& channel) {
     const int32_t p = channel.vibrato.position;
-    int32_t v = 255;
-    switch (channel.vibrato.waveform & 3) {
-        case 0: v = sineTable(p); break;
-        case 1: v = rampTable(p); break;
-        default: break;
-    }
+    const int32_t v = waveLevel(p, channel.vibrato.waveform & 3);
     const int32_t d = ((v * channel.vibrato.depth) >> 7) * 4;
     channel.periodOffset = p >= 0 ? -d : d;
     channel.updateFlags |= kUpdateFrequency;
@@ -600,12 +604,9 @@ void advanceVibrato(Channel& channel) {
 
 void applyTremolo(Channel& channel) {
     const int32_t p = channel.tremolo.position;
-    int32_t v = 255;
-    switch (channel.tremolo.waveform & 3) {
-        case 0: case 3: v = sineTable(p); break;
-        case 1: v = rampTable(p); break;
-        default: break;
-    }
+    const int32_t shape = channel.tremolo.waveform & 3;
+    // The tremolo's waveform 3 is the sine again.
+    const int32_t v = waveLevel(p, shape == 3 ? 0 : shape);
     const int32_t o = (v * channel.tremolo.depth) >> 6;
     if (p >= 0) {
         channel.volumeOffset = channel.volume + o > kMaximumVolume ? kMaximumVolume - channel.volume : o;
