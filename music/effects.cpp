@@ -1,7 +1,6 @@
 #include "music/effects.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -64,6 +63,15 @@ int32_t rampTable(int32_t position) {
     return position < 0 ? 255 - v : v;
 }
 
+// Shape 0 sine, 1 ramp, any other a square.
+int32_t waveLevel(int32_t position, int32_t shape) {
+    switch (shape) {
+        case 0: return sineTable(position);
+        case 1: return rampTable(position);
+        default: return 255;
+    }
+}
+
 void advance(Oscillator& oscillator) {
     int32_t next = int8_t(uint8_t(oscillator.position + oscillator.speed));
     if (next > 31) next -= kOscillatorSteps;
@@ -124,22 +132,20 @@ void multiRetrig(const EffectContext& context) {
     if (channel.retrig.interval == 0 || context.playback.tick % channel.retrig.interval != 0) return;
     if (channel.retrig.volumeMode != 0) {
         int32_t v = channel.volume;
-        switch (channel.retrig.volumeMode) {
-            case 1: v -= 1; break;
-            case 2: v -= 2; break;
-            case 3: v -= 4; break;
-            case 4: v -= 8; break;
-            case 5: v -= 16; break;
+        const uint8_t mode = channel.retrig.volumeMode;
+        // Modes 1-5 take 1, 2, 4, 8 or 16 away, 9-13 add as much; 8 keeps
+        // the volume.
+        const int32_t step = mode & 7;
+        if (step >= 1 && step <= 5) {
+            const int32_t amount = 1 << (step - 1);
+            v += mode & 8 ? amount : -amount;
+        }
+        switch (mode) {
             case 6: v = v * 2 / 3; break;
             case 7: v = v / 2; break;
-            case 9: v += 1; break;
-            case 10: v += 2; break;
-            case 11: v += 4; break;
-            case 12: v += 8; break;
-            case 13: v += 16; break;
             case 14: v = v * 3 / 2; break;
             case 15: v = v * 2; break;
-            default: break;  // 8: unchanged
+            default: break;
         }
         channel.volume = std::clamp(v, 0, kMaximumVolume);
         channel.updateFlags |= kUpdateVolume;
@@ -157,340 +163,115 @@ void patternLoop(Channel& channel, Playback& playback, uint8_t x) {
     if (loop.count != 0) playback.row = loop.row - 1;
 }
 
-// ---- First-tick and later-tick parts, one pair per effect. ----
+// Sets `memory` to a non-zero parameter; 0 keeps the last one.
+void remember(uint8_t& memory, uint8_t parameter) {
+    if (parameter != 0) memory = parameter;
+}
 
-using FirstTick = void (*)(const EffectContext& context, const RowStartState& before);
-using LaterTick = void (*)(const EffectContext& context);
+// The extended commands (E1x-EEx): the parameter's high nibble picks the
+// command, the low one is x. E0x, E3x and EFx do nothing.
+constexpr uint16_t kActingExtendedCommands = 0x7FF6;
 
-struct EffectHandler {
-    FirstTick firstTick;  // null: nothing on the row's first tick
-    LaterTick laterTick;  // null: nothing on its later ticks
+enum ExtendedCommand : uint8_t {
+    kFinePortaUp = 0x1,
+    kFinePortaDown = 0x2,
+    kVibratoWaveform = 0x4,
+    kSetFinetune = 0x5,
+    kPatternLoop = 0x6,
+    kTremoloWaveform = 0x7,
+    kExtendedSetPan = 0x8,
+    kRetrigger = 0x9,
+    kFineVolumeUp = 0xA,
+    kFineVolumeDown = 0xB,
+    kNoteCut = 0xC,
+    kNoteDelay = 0xD,
+    kPatternDelay = 0xE,
 };
 
-void arpeggioLater(const EffectContext& c) {
-    if (c.cell.parameter != 0) arpeggioStep(c);
-}
-
-void portaUpFirst(const EffectContext& c, const RowStartState&) {
-    if (c.cell.parameter != 0) c.channel.porta.upMemory = c.cell.parameter;
-}
-
-void portaUpLater(const EffectContext& c) {
-    Channel& channel = c.channel;
-    channel.periodOffset = 0;
-    channel.period = std::max(kMinimumPortaPeriod, channel.period - channel.porta.upMemory * kPortaUnit);
-    channel.updateFlags |= kUpdateFrequency;
-}
-
-void portaDownFirst(const EffectContext& c, const RowStartState&) {
-    if (c.cell.parameter != 0) c.channel.porta.downMemory = c.cell.parameter;
-}
-
-void portaDownLater(const EffectContext& c) {
-    Channel& channel = c.channel;
-    channel.periodOffset = 0;
-    channel.period += channel.porta.downMemory * kPortaUnit;
-    channel.updateFlags |= kUpdateFrequency;
-}
-
-void tonePortaFirst(const EffectContext& c, const RowStartState&) {
-    if (c.cell.parameter != 0) c.channel.porta.speed = c.cell.parameter;
-    c.channel.porta.target = c.channel.notePeriod;
-    clearFlags(c.channel, kUpdateStart | kUpdateFrequency);
-}
-
-void tonePortaLater(const EffectContext& c) {
-    c.channel.periodOffset = 0;
-    tonePortamento(c.channel);
-}
-
-void vibratoFirst(const EffectContext& c, const RowStartState&) {
-    setOscillator(c.channel.vibrato, c.cell.parameter);
-    applyVibrato(c.channel);
-}
-
-void vibratoLater(const EffectContext& c) { laterVibrato(c.channel); }
-
-void tonePortaVolumeSlideFirst(const EffectContext& c, const RowStartState&) {
-    c.channel.porta.target = c.channel.notePeriod;
-    if (c.cell.parameter != 0) c.channel.volumeSlideMemory = c.cell.parameter;
-    clearFlags(c.channel, kUpdateStart | kUpdateFrequency);
-}
-
-void tonePortaVolumeSlideLater(const EffectContext& c) {
-    tonePortaLater(c);
-    volumeSlide(c.channel);
-}
-
-void vibratoVolumeSlideFirst(const EffectContext& c, const RowStartState&) {
-    if (c.cell.parameter != 0) c.channel.volumeSlideMemory = c.cell.parameter;
-    applyVibrato(c.channel);
-}
-
-void vibratoVolumeSlideLater(const EffectContext& c) {
-    laterVibrato(c.channel);
-    volumeSlide(c.channel);
-}
-
-void tremoloFirst(const EffectContext& c, const RowStartState&) { setOscillator(c.channel.tremolo, c.cell.parameter); }
-
-void tremoloLater(const EffectContext& c) { applyTremolo(c.channel); }
-
-void setPanFirst(const EffectContext& c, const RowStartState&) {
-    c.channel.pan = c.cell.parameter;
-    c.channel.updateFlags |= kUpdatePan;
-}
-
-void sampleOffsetFirst(const EffectContext& c, const RowStartState&) { sampleOffset(c); }
-
-void volumeSlideFirst(const EffectContext& c, const RowStartState&) {
-    if (c.cell.parameter != 0) c.channel.volumeSlideMemory = c.cell.parameter;
-}
-
-void volumeSlideLater(const EffectContext& c) { volumeSlide(c.channel); }
-
-void positionJumpFirst(const EffectContext& c, const RowStartState&) {
-    Playback& playback = c.playback;
-    playback.nextOrder = c.cell.parameter < c.song.songLength ? c.cell.parameter : 0;
-    playback.nextRow = 0;
-}
-
-void setVolumeFirst(const EffectContext& c, const RowStartState&) {
-    c.channel.volume = c.cell.parameter;
-    c.channel.updateFlags |= kUpdateVolume;
-}
-
-void patternBreakFirst(const EffectContext& c, const RowStartState&) {
-    Playback& playback = c.playback;
-    const int32_t row = highNibble(c.cell.parameter) * 10 + lowNibble(c.cell.parameter);
-    playback.nextRow = row > kHighestBreakRow ? 0 : row;
-    // A position jump earlier in the row keeps its order position.
-    if (playback.nextOrder < 0) playback.nextOrder = playback.orderPosition + 1;
-    if (playback.nextOrder >= c.song.songLength) playback.nextOrder = 0;
-}
-
-// E1x-EEx: the parameter's high nibble picks the command, the low one is x.
-
-void finePortaUpFirst(const EffectContext& c, const RowStartState&) {
-    const uint8_t x = lowNibble(c.cell.parameter);
-    if (x != 0) c.channel.finePorta.upMemory = x;
-    c.channel.period -= c.channel.finePorta.upMemory * kPortaUnit;
-}
-
-void finePortaDownFirst(const EffectContext& c, const RowStartState&) {
-    const uint8_t x = lowNibble(c.cell.parameter);
-    if (x != 0) c.channel.finePorta.downMemory = x;
-    c.channel.period += c.channel.finePorta.downMemory * kPortaUnit;
-}
-
-void vibratoWaveformFirst(const EffectContext& c, const RowStartState&) {
-    c.channel.vibrato.waveform = lowNibble(c.cell.parameter);
-}
-
-void finetuneFirst(const EffectContext& c, const RowStartState&) {
-    // Kept as FT2 files expect of this player: 0..15, for good.
-    *c.sound.finetune = int8_t(lowNibble(c.cell.parameter));
-}
-
-void patternLoopFirst(const EffectContext& c, const RowStartState&) {
-    patternLoop(c.channel, c.playback, lowNibble(c.cell.parameter));
-}
-
-void tremoloWaveformFirst(const EffectContext& c, const RowStartState&) {
-    c.channel.tremolo.waveform = lowNibble(c.cell.parameter);
-}
-
-void extendedSetPanFirst(const EffectContext& c, const RowStartState&) {
-    c.channel.pan = lowNibble(c.cell.parameter) * 16;
-    c.channel.updateFlags |= kUpdatePan;
-}
-
-void retriggerLater(const EffectContext& c) {
-    const uint8_t x = lowNibble(c.cell.parameter);
-    if (x != 0 && c.playback.tick % x == 0) c.channel.updateFlags |= kUpdateStart | kUpdateVolume | kUpdateFrequency;
-}
-
-void fineVolumeUpFirst(const EffectContext& c, const RowStartState&) {
-    const uint8_t x = lowNibble(c.cell.parameter);
-    if (x != 0) c.channel.fineVolumeMemory = x;
-    volumeUp(c.channel, c.channel.fineVolumeMemory);
-}
-
-void fineVolumeDownFirst(const EffectContext& c, const RowStartState&) {
-    const uint8_t x = lowNibble(c.cell.parameter);
-    if (x != 0) c.channel.fineVolumeMemory = x;
-    volumeDown(c.channel, c.channel.fineVolumeMemory);
-}
-
-void noteCutLater(const EffectContext& c) {
-    if (c.playback.tick == lowNibble(c.cell.parameter)) {
-        c.channel.volume = 0;
-        c.channel.updateFlags |= kUpdateVolume;
-    }
-}
-
-void noteDelayFirst(const EffectContext& c, const RowStartState& before) {
-    Channel& channel = c.channel;
-    channel.volume = before.volume;
-    channel.period = before.period;
-    channel.pan = before.pan;
-    clearFlags(channel, kAllNoteUpdates);
-}
-
-void noteDelayLater(const EffectContext& c) {
-    Channel& channel = c.channel;
-    if (c.playback.tick != lowNibble(c.cell.parameter)) {
-        clearFlags(channel, kAllNoteUpdates);
-        return;
-    }
-    resetInstrument(channel, *c.sound.sample);
-    channel.period = channel.notePeriod;
-    channel.updateFlags |= kUpdateFrequency;
-    if (c.cell.volume != 0) applyVolumeColumn(channel, c.cell.volume);
-    channel.updateFlags |= kUpdateStart;
-}
-
-void patternDelayFirst(const EffectContext& c, const RowStartState&) {
-    c.playback.patternDelay = lowNibble(c.cell.parameter) * c.playback.speed;
-}
-
-// Indexed by the high nibble; E0x, E3x and EFx do nothing.
-constexpr std::array<EffectHandler, 16> kExtendedEffects = [] {
-    std::array<EffectHandler, 16> table{};
-    table[0x1] = {finePortaUpFirst, nullptr};
-    table[0x2] = {finePortaDownFirst, nullptr};
-    table[0x4] = {vibratoWaveformFirst, nullptr};
-    table[0x5] = {finetuneFirst, nullptr};
-    table[0x6] = {patternLoopFirst, nullptr};
-    table[0x7] = {tremoloWaveformFirst, nullptr};
-    table[0x8] = {extendedSetPanFirst, nullptr};
-    table[0x9] = {nullptr, retriggerLater};
-    table[0xA] = {fineVolumeUpFirst, nullptr};
-    table[0xB] = {fineVolumeDownFirst, nullptr};
-    table[0xC] = {nullptr, noteCutLater};
-    table[0xD] = {noteDelayFirst, noteDelayLater};
-    table[0xE] = {patternDelayFirst, nullptr};
-    return table;
-}();
-
 void extendedFirst(const EffectContext& c, const RowStartState& before) {
-    const FirstTick part = kExtendedEffects[highNibble(c.cell.parameter)].firstTick;
-    if (part != nullptr) part(c, before);
+    Channel& channel = c.channel;
+    const uint8_t x = lowNibble(c.cell.parameter);
+    switch (highNibble(c.cell.parameter)) {
+        case kFinePortaUp:
+            remember(channel.finePorta.upMemory, x);
+            channel.period -= channel.finePorta.upMemory * kPortaUnit;
+            break;
+        case kFinePortaDown:
+            remember(channel.finePorta.downMemory, x);
+            channel.period += channel.finePorta.downMemory * kPortaUnit;
+            break;
+        case kVibratoWaveform: channel.vibrato.waveform = x; break;
+        // Kept as FT2 files expect of this player: 0..15, for good.
+        case kSetFinetune: *c.sound.finetune = int8_t(x); break;
+        case kPatternLoop: patternLoop(channel, c.playback, x); break;
+        case kTremoloWaveform: channel.tremolo.waveform = x; break;
+        case kExtendedSetPan:
+            channel.pan = x * 16;
+            channel.updateFlags |= kUpdatePan;
+            break;
+        case kFineVolumeUp:
+            remember(channel.fineVolumeMemory, x);
+            volumeUp(channel, channel.fineVolumeMemory);
+            break;
+        case kFineVolumeDown:
+            remember(channel.fineVolumeMemory, x);
+            volumeDown(channel, channel.fineVolumeMemory);
+            break;
+        case kNoteDelay:
+            channel.volume = before.volume;
+            channel.period = before.period;
+            channel.pan = before.pan;
+            clearFlags(channel, kAllNoteUpdates);
+            break;
+        case kPatternDelay: c.playback.patternDelay = x * c.playback.speed; break;
+        default: break;
+    }
 }
 
 void extendedLater(const EffectContext& c) {
-    const LaterTick part = kExtendedEffects[highNibble(c.cell.parameter)].laterTick;
-    if (part != nullptr) part(c);
-}
-
-void speedOrBpmFirst(const EffectContext& c, const RowStartState&) {
-    if (c.cell.parameter < kFirstBpmParameter) {
-        c.playback.speed = c.cell.parameter;
-    } else {
-        c.playback.bpm = c.cell.parameter;  // frames per tick follow at the end of the row's first tick
-    }
-}
-
-void setGlobalVolumeFirst(const EffectContext& c, const RowStartState&) {
-    c.playback.globalVolume = std::min<int32_t>(c.cell.parameter, kMaximumVolume);
-    c.channel.updateFlags |= kUpdateVolume;
-}
-
-void globalVolumeSlideFirst(const EffectContext& c, const RowStartState&) {
-    if (c.cell.parameter != 0) c.playback.globalVolumeSlide = c.cell.parameter;
-}
-
-void globalVolumeSlideLater(const EffectContext& c) {
-    Playback& playback = c.playback;
-    if (highNibble(playback.globalVolumeSlide) != 0) {
-        playback.globalVolume = std::min(kMaximumVolume, playback.globalVolume + highNibble(playback.globalVolumeSlide));
-    } else {
-        playback.globalVolume = std::max(0, playback.globalVolume - lowNibble(playback.globalVolumeSlide));
-    }
-}
-
-void envelopePositionFirst(const EffectContext& c, const RowStartState&) { envelopePosition(c); }
-
-void panSlideFirst(const EffectContext& c, const RowStartState&) {
-    if (c.cell.parameter != 0) {
-        c.channel.panSlideMemory = c.cell.parameter;
-        c.channel.updateFlags |= kUpdatePan;
-    }
-}
-
-void panSlideLater(const EffectContext& c) {
     Channel& channel = c.channel;
-    if (highNibble(channel.panSlideMemory) != 0) {
-        channel.pan = std::min(kMaximumPan, channel.pan + highNibble(channel.panSlideMemory));
-    } else {
-        channel.pan = std::max(0, channel.pan - lowNibble(channel.panSlideMemory));
+    const uint8_t x = lowNibble(c.cell.parameter);
+    switch (highNibble(c.cell.parameter)) {
+        case kRetrigger:
+            if (x != 0 && c.playback.tick % x == 0) channel.updateFlags |= kUpdateStart | kUpdateVolume | kUpdateFrequency;
+            break;
+        case kNoteCut:
+            if (c.playback.tick == x) {
+                channel.volume = 0;
+                channel.updateFlags |= kUpdateVolume;
+            }
+            break;
+        case kNoteDelay:
+            if (c.playback.tick != x) {
+                clearFlags(channel, kAllNoteUpdates);
+                break;
+            }
+            resetInstrument(channel, *c.sound.sample);
+            channel.period = channel.notePeriod;
+            channel.updateFlags |= kUpdateFrequency;
+            if (c.cell.volume != 0) applyVolumeColumn(channel, c.cell.volume);
+            channel.updateFlags |= kUpdateStart;
+            break;
+        default: break;
     }
-    channel.updateFlags |= kUpdatePan;
 }
-
-void multiRetrigFirst(const EffectContext& c, const RowStartState&) {
-    if (c.cell.parameter != 0) {
-        c.channel.retrig.volumeMode = highNibble(c.cell.parameter);
-        c.channel.retrig.interval = lowNibble(c.cell.parameter);
-    }
-}
-
-void multiRetrigLater(const EffectContext& c) { multiRetrig(c); }
-
-void tremorFirst(const EffectContext& c, const RowStartState&) {
-    if (c.cell.parameter != 0) {
-        c.channel.tremor.onTicks = uint8_t(highNibble(c.cell.parameter) + 1);
-        c.channel.tremor.offTicks = uint8_t(lowNibble(c.cell.parameter) + 1);
-    }
-    applyTremor(c.channel);
-}
-
-void tremorLater(const EffectContext& c) { applyTremor(c.channel); }
 
 constexpr uint8_t kExtraFinePortaUp = 1;
 constexpr uint8_t kExtraFinePortaDown = 2;
 
-void extraFinePortaFirst(const EffectContext& c, const RowStartState&) {
-    Channel& channel = c.channel;
-    const uint8_t param = c.cell.parameter;
-    if (highNibble(param) == kExtraFinePortaUp) {
-        if (lowNibble(param) != 0) channel.extraFinePorta.upMemory = lowNibble(param);
-        channel.period -= channel.extraFinePorta.upMemory;
-    } else if (highNibble(param) == kExtraFinePortaDown) {
-        if (lowNibble(param) != 0) channel.extraFinePorta.downMemory = lowNibble(param);
-        channel.period += channel.extraFinePorta.downMemory;
-    }
-}
-
-// Indexed by effect number. Arpeggio's first tick and key off act in the
-// sequencer; unknown effects do nothing.
+// The effects with a first-tick or a later-tick part, a bit per effect
+// number. Arpeggio's first tick and key off act in the sequencer; unknown
+// effects do nothing.
 constexpr int32_t kEffectCount = 36;
-constexpr std::array<EffectHandler, kEffectCount> kEffects = [] {
-    std::array<EffectHandler, kEffectCount> table{};
-    table[kArpeggio] = {nullptr, arpeggioLater};
-    table[kPortaUp] = {portaUpFirst, portaUpLater};
-    table[kPortaDown] = {portaDownFirst, portaDownLater};
-    table[kTonePorta] = {tonePortaFirst, tonePortaLater};
-    table[kVibrato] = {vibratoFirst, vibratoLater};
-    table[kTonePortaVolumeSlide] = {tonePortaVolumeSlideFirst, tonePortaVolumeSlideLater};
-    table[kVibratoVolumeSlide] = {vibratoVolumeSlideFirst, vibratoVolumeSlideLater};
-    table[kTremolo] = {tremoloFirst, tremoloLater};
-    table[kSetPan] = {setPanFirst, nullptr};
-    table[kSampleOffset] = {sampleOffsetFirst, nullptr};
-    table[kVolumeSlide] = {volumeSlideFirst, volumeSlideLater};
-    table[kPositionJump] = {positionJumpFirst, nullptr};
-    table[kSetVolume] = {setVolumeFirst, nullptr};
-    table[kPatternBreak] = {patternBreakFirst, nullptr};
-    table[kExtended] = {extendedFirst, extendedLater};
-    table[kSpeedOrBpm] = {speedOrBpmFirst, nullptr};
-    table[kSetGlobalVolume] = {setGlobalVolumeFirst, nullptr};
-    table[kGlobalVolumeSlide] = {globalVolumeSlideFirst, globalVolumeSlideLater};
-    table[kEnvelopePosition] = {envelopePositionFirst, nullptr};
-    table[kPanSlide] = {panSlideFirst, panSlideLater};
-    table[kMultiRetrig] = {multiRetrigFirst, multiRetrigLater};
-    table[kTremor] = {tremorFirst, tremorLater};
-    table[kExtraFinePorta] = {extraFinePortaFirst, nullptr};
-    return table;
+constexpr uint64_t kActingEffects = [] {
+    uint64_t mask = 0;
+    for (const uint8_t effect :
+         {kArpeggio, kPortaUp, kPortaDown, kTonePorta, kVibrato, kTonePortaVolumeSlide, kVibratoVolumeSlide, kTremolo,
+          kSetPan, kSampleOffset, kVolumeSlide, kPositionJump, kSetVolume, kPatternBreak, kExtended, kSpeedOrBpm,
+          kSetGlobalVolume, kGlobalVolumeSlide, kEnvelopePosition, kPanSlide, kMultiRetrig, kTremor, kExtraFinePorta}) {
+        mask |= uint64_t(1) << effect;
+    }
+    return mask;
 }();
 
 }  // namespace
@@ -531,14 +312,12 @@ void applyVolumeColumn(Channel& channel, uint8_t volume) {
 void volumeColumnLaterTick(Channel& channel, uint8_t volume) {
     const uint8_t x = lowNibble(volume);
     switch (highNibble(volume)) {
-        case 0x6: volumeDown(channel, x); break;
-        case 0x7: volumeUp(channel, x); break;
+        // The slides act on every tick as on the first.
+        case 0x6: case 0x7: case 0xD: case 0xE: applyVolumeColumn(channel, volume); break;
         case 0xB:
             channel.vibrato.depth = x;
             laterVibrato(channel);
             break;
-        case 0xD: slidePan(channel, -x); break;
-        case 0xE: slidePan(channel, x); break;
         case 0xF: tonePortamento(channel); break;
         default: break;
     }
@@ -546,15 +325,12 @@ void volumeColumnLaterTick(Channel& channel, uint8_t volume) {
 
 bool effectActs(uint8_t effect, uint8_t parameter) {
     if (effect >= kEffectCount) return false;
-    if (effect == kExtended) {
-        const EffectHandler& handler = kExtendedEffects[highNibble(parameter)];
-        return handler.firstTick != nullptr || handler.laterTick != nullptr;
-    }
+    if (effect == kExtended) return (kActingExtendedCommands >> highNibble(parameter)) & 1;
     if (effect == kExtraFinePorta) return highNibble(parameter) == kExtraFinePortaUp || highNibble(parameter) == kExtraFinePortaDown;
     // Arpeggio 000 is the empty effect column; key off acts in the sequencer.
     if (effect == kArpeggio) return parameter != 0;
     if (effect == kKeyOff) return true;
-    return kEffects[effect].firstTick != nullptr || kEffects[effect].laterTick != nullptr;
+    return (kActingEffects >> effect) & 1;
 }
 
 bool volumeColumnActs(uint8_t volume) {
@@ -562,16 +338,155 @@ bool volumeColumnActs(uint8_t volume) {
     return (volume >= kVolumeColumnSetFirst && volume <= kVolumeColumnSetLast) || volume >= kVolumeColumnSlideDown;
 }
 
-void effectFirstTick(const EffectContext& context, const RowStartState& before) {
-    if (context.cell.effect >= kEffectCount) return;
-    const FirstTick part = kEffects[context.cell.effect].firstTick;
-    if (part != nullptr) part(context, before);
+void effectFirstTick(const EffectContext& c, const RowStartState& before) {
+    Channel& channel = c.channel;
+    Playback& playback = c.playback;
+    const uint8_t param = c.cell.parameter;
+    switch (c.cell.effect) {
+        case kPortaUp: remember(channel.porta.upMemory, param); break;
+        case kPortaDown: remember(channel.porta.downMemory, param); break;
+        case kTonePorta:
+            remember(channel.porta.speed, param);
+            channel.porta.target = channel.notePeriod;
+            clearFlags(channel, kUpdateStart | kUpdateFrequency);
+            break;
+        case kVibrato:
+            setOscillator(channel.vibrato, param);
+            applyVibrato(channel);
+            break;
+        case kTonePortaVolumeSlide:
+            channel.porta.target = channel.notePeriod;
+            remember(channel.volumeSlideMemory, param);
+            clearFlags(channel, kUpdateStart | kUpdateFrequency);
+            break;
+        case kVibratoVolumeSlide:
+            remember(channel.volumeSlideMemory, param);
+            applyVibrato(channel);
+            break;
+        case kTremolo: setOscillator(channel.tremolo, param); break;
+        case kSetPan:
+            channel.pan = param;
+            channel.updateFlags |= kUpdatePan;
+            break;
+        case kSampleOffset: sampleOffset(c); break;
+        case kVolumeSlide: remember(channel.volumeSlideMemory, param); break;
+        case kPositionJump:
+            playback.nextOrder = param < c.song.songLength ? param : 0;
+            playback.nextRow = 0;
+            break;
+        case kSetVolume:
+            channel.volume = param;
+            channel.updateFlags |= kUpdateVolume;
+            break;
+        case kPatternBreak: {
+            const int32_t row = highNibble(param) * 10 + lowNibble(param);
+            playback.nextRow = row > kHighestBreakRow ? 0 : row;
+            // A position jump earlier in the row keeps its order position.
+            if (playback.nextOrder < 0) playback.nextOrder = playback.orderPosition + 1;
+            if (playback.nextOrder >= c.song.songLength) playback.nextOrder = 0;
+            break;
+        }
+        case kExtended: extendedFirst(c, before); break;
+        case kSpeedOrBpm:
+            if (param < kFirstBpmParameter) {
+                playback.speed = param;
+            } else {
+                playback.bpm = param;  // frames per tick follow at the end of the row's first tick
+            }
+            break;
+        case kSetGlobalVolume:
+            playback.globalVolume = std::min<int32_t>(param, kMaximumVolume);
+            channel.updateFlags |= kUpdateVolume;
+            break;
+        case kGlobalVolumeSlide: remember(playback.globalVolumeSlide, param); break;
+        case kEnvelopePosition: envelopePosition(c); break;
+        case kPanSlide:
+            if (param != 0) {
+                channel.panSlideMemory = param;
+                channel.updateFlags |= kUpdatePan;
+            }
+            break;
+        case kMultiRetrig:
+            if (param != 0) {
+                channel.retrig.volumeMode = highNibble(param);
+                channel.retrig.interval = lowNibble(param);
+            }
+            break;
+        case kTremor:
+            if (param != 0) {
+                channel.tremor.onTicks = uint8_t(highNibble(param) + 1);
+                channel.tremor.offTicks = uint8_t(lowNibble(param) + 1);
+            }
+            applyTremor(channel);
+            break;
+        case kExtraFinePorta:
+            if (highNibble(param) == kExtraFinePortaUp) {
+                remember(channel.extraFinePorta.upMemory, lowNibble(param));
+                channel.period -= channel.extraFinePorta.upMemory;
+            } else if (highNibble(param) == kExtraFinePortaDown) {
+                remember(channel.extraFinePorta.downMemory, lowNibble(param));
+                channel.period += channel.extraFinePorta.downMemory;
+            }
+            break;
+        default: break;
+    }
 }
 
-void effectLaterTick(const EffectContext& context) {
-    if (context.cell.effect >= kEffectCount) return;
-    const LaterTick part = kEffects[context.cell.effect].laterTick;
-    if (part != nullptr) part(context);
+void effectLaterTick(const EffectContext& c) {
+    Channel& channel = c.channel;
+    switch (c.cell.effect) {
+        case kArpeggio:
+            if (c.cell.parameter != 0) arpeggioStep(c);
+            break;
+        case kPortaUp:
+            channel.periodOffset = 0;
+            channel.period = std::max(kMinimumPortaPeriod, channel.period - channel.porta.upMemory * kPortaUnit);
+            channel.updateFlags |= kUpdateFrequency;
+            break;
+        case kPortaDown:
+            channel.periodOffset = 0;
+            channel.period += channel.porta.downMemory * kPortaUnit;
+            channel.updateFlags |= kUpdateFrequency;
+            break;
+        case kTonePorta:
+            channel.periodOffset = 0;
+            tonePortamento(channel);
+            break;
+        case kVibrato: laterVibrato(channel); break;
+        case kTonePortaVolumeSlide:
+            channel.periodOffset = 0;
+            tonePortamento(channel);
+            volumeSlide(channel);
+            break;
+        case kVibratoVolumeSlide:
+            laterVibrato(channel);
+            volumeSlide(channel);
+            break;
+        case kTremolo: applyTremolo(channel); break;
+        case kVolumeSlide: volumeSlide(channel); break;
+        case kExtended: extendedLater(c); break;
+        case kGlobalVolumeSlide: {
+            Playback& playback = c.playback;
+            if (highNibble(playback.globalVolumeSlide) != 0) {
+                playback.globalVolume =
+                    std::min(kMaximumVolume, playback.globalVolume + highNibble(playback.globalVolumeSlide));
+            } else {
+                playback.globalVolume = std::max(0, playback.globalVolume - lowNibble(playback.globalVolumeSlide));
+            }
+            break;
+        }
+        case kPanSlide:
+            if (highNibble(channel.panSlideMemory) != 0) {
+                channel.pan = std::min(kMaximumPan, channel.pan + highNibble(channel.panSlideMemory));
+            } else {
+                channel.pan = std::max(0, channel.pan - lowNibble(channel.panSlideMemory));
+            }
+            channel.updateFlags |= kUpdatePan;
+            break;
+        case kMultiRetrig: multiRetrig(c); break;
+        case kTremor: applyTremor(channel); break;
+        default: break;
+    }
 }
 
 void tonePortamento(Channel& channel) {
@@ -587,12 +502,7 @@ void tonePortamento(Channel& channel) {
 
 void applyVibrato(Channel& channel) {
     const int32_t p = channel.vibrato.position;
-    int32_t v = 255;
-    switch (channel.vibrato.waveform & 3) {
-        case 0: v = sineTable(p); break;
-        case 1: v = rampTable(p); break;
-        default: break;
-    }
+    const int32_t v = waveLevel(p, channel.vibrato.waveform & 3);
     const int32_t d = ((v * channel.vibrato.depth) >> 7) * 4;
     channel.periodOffset = p >= 0 ? -d : d;
     channel.updateFlags |= kUpdateFrequency;
@@ -604,12 +514,9 @@ void advanceVibrato(Channel& channel) {
 
 void applyTremolo(Channel& channel) {
     const int32_t p = channel.tremolo.position;
-    int32_t v = 255;
-    switch (channel.tremolo.waveform & 3) {
-        case 0: case 3: v = sineTable(p); break;
-        case 1: v = rampTable(p); break;
-        default: break;
-    }
+    const int32_t shape = channel.tremolo.waveform & 3;
+    // The tremolo's waveform 3 is the sine again.
+    const int32_t v = waveLevel(p, shape == 3 ? 0 : shape);
     const int32_t o = (v * channel.tremolo.depth) >> 6;
     if (p >= 0) {
         channel.volumeOffset = channel.volume + o > kMaximumVolume ? kMaximumVolume - channel.volume : o;

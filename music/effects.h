@@ -6,9 +6,9 @@
 #include "music/sequencer.h"
 #include "music/song.h"
 
-// The volume column and the effect commands: a first-tick part, run by
-// processRow, and a later-tick part, run by processTick on the other ticks of
-// the row. They change channel and song state and ask for voice updates
+// The volume column and the effect commands: a first-tick part, run on the
+// row's first tick, and a later-tick part, run on the other ticks of the
+// row. They change channel and song state and ask for voice updates
 // through the channel's update flags.
 
 // Effect numbers, XM numbering (A = 10 ... Z = 35).
@@ -43,7 +43,7 @@ enum Effect : uint8_t {
 inline uint8_t highNibble(uint8_t value) { return value >> 4; }
 inline uint8_t lowNibble(uint8_t value) { return value & 0x0F; }
 
-// What processRow saw before the row changed anything: the note delay
+// What the row's first tick saw before the row changed anything: the note delay
 // command puts it back.
 struct RowStartState {
     int32_t volume;

@@ -55,6 +55,66 @@ void stepFadeout(Channel& channel, const Instrument& instrument) {
     channel.updateFlags |= kUpdateVolume;
 }
 
+// Every channel for one tick: on the row's first tick (`rowStart`) its cells
+// start notes and instruments and the first-tick part of each command runs;
+// on the others the continuing parts run. Envelopes, fadeout, auto-vibrato
+// and the push to the voice are the same on both.
+void playChannels(const Song& song, Playback& playback, bool rowStart) {
+    const PatternCell* cells = rowCells(song, playback.readPattern, playback.readRow);
+    const int32_t channelCount = std::clamp<int32_t>(song.channelCount, 0, kMaxChannels);
+    for (int32_t k = 0; k < channelCount; ++k) {
+        Channel& channel = playback.channels[k];
+        const PatternCell& cell = cells[k];
+        const bool hasNote = cellHasNote(cell);
+        // The volume column's tone portamento (Fx) slides to the note as the
+        // effect does.
+        const bool porta = cell.effect == kTonePorta || cell.effect == kTonePortaVolumeSlide ||
+                           cell.volume >= kVolumeColumnTonePorta;
+        if (rowStart && !porta) {
+            if (cell.instrument != 0) channel.instrument = uint8_t(cell.instrument - 1);
+            if (hasNote) channel.note = uint8_t(cell.note - 1);
+        }
+        const ChannelSound sound = lookUpSound(song, playback.finetunes, channel);
+        const Instrument& instrument = *sound.instrument;
+        const RowStartState before{channel.volume, channel.period, channel.pan};
+        if (rowStart && channel.lastEffect == kTremolo && cell.effect != kTremolo) {
+            channel.volume += channel.volumeOffset;
+        }
+        channel.volumeOffset = 0;
+        channel.periodOffset = 0;
+        channel.updateFlags = 0;
+        if (rowStart) {
+            channel.lastEffect = cell.effect;
+            if (hasNote) {
+                channel.realNote = uint8_t(cell.note + sound.sample->relativeNote - 1);
+                channel.notePeriod = notePeriodOf(song, channel.realNote, *sound.finetune);
+                if (!porta) channel.period = channel.notePeriod;
+                channel.updateFlags = kUpdateStart;
+            }
+            channel.updateFlags |= kUpdateFrequency | kUpdateVolume;
+            if (cell.instrument != 0) resetInstrument(channel, *sound.sample);
+            if (cell.volume != 0) applyVolumeColumn(channel, cell.volume);
+            if (cell.note == kNoteKeyOff || cell.effect == kKeyOff) channel.keyOff = 1;
+        }
+        stepVolumeEnvelope(channel, instrument);
+        // Without a volume envelope a key off silences the note at once.
+        if (rowStart && !(instrument.volumeEnvelope.type & kEnvelopeOn) && channel.keyOff) {
+            channel.volumeEnvelope.value = 0;
+        }
+        stepPanningEnvelope(channel, instrument);
+        stepFadeout(channel, instrument);
+        const EffectContext context{channel, cell, sound, song, playback};
+        if (rowStart) {
+            effectFirstTick(context, before);
+        } else {
+            volumeColumnLaterTick(channel, cell.volume);
+            effectLaterTick(context);
+        }
+        applyAutoVibrato(channel, instrument);
+        updateVoice(channel, *sound.sample, song, playback);
+    }
+}
+
 }  // namespace
 
 void resetChannels(const Song& song, Playback& playback) {
@@ -69,13 +129,21 @@ void resetChannels(const Song& song, Playback& playback) {
 
 void songTick(const Song& song, Playback& playback) {
     Playback& p = playback;
-    if (p.tick == 0) {
+    const bool rowStart = p.tick == 0;
+    if (rowStart) {
         if (p.nextOrder >= 0) p.orderPosition = p.nextOrder;
         if (p.nextRow >= 0) p.row = p.nextRow;
         // A break past the end of the pattern it lands in starts that
         // pattern from the top.
         if (p.row >= patternRows(song, currentPatternIndex(song, p))) p.row = 0;
-        processRow(song, p);
+        // The row's commands may set where the next row start goes.
+        p.nextOrder = -1;
+        p.nextRow = -1;
+        p.readPattern = currentPatternIndex(song, p);
+        p.readRow = p.row;
+    }
+    playChannels(song, p, rowStart);
+    if (rowStart) {
         setBpm(p, p.bpm);
         if (p.nextRow == -1) {
             p.nextRow = p.row + 1;
@@ -85,84 +153,11 @@ void songTick(const Song& song, Playback& playback) {
                 p.nextRow = 0;
             }
         }
-    } else {
-        processTick(song, p);
     }
     p.tick += 1;
     if (p.tick >= p.speed + p.patternDelay) {
         p.patternDelay = 0;
         p.tick = 0;
-    }
-}
-
-void processRow(const Song& song, Playback& playback) {
-    playback.nextOrder = -1;
-    playback.nextRow = -1;
-    playback.readPattern = currentPatternIndex(song, playback);
-    playback.readRow = playback.row;
-    const PatternCell* cells = rowCells(song, playback.readPattern, playback.readRow);
-    const int32_t channelCount = std::clamp<int32_t>(song.channelCount, 0, kMaxChannels);
-    for (int32_t k = 0; k < channelCount; ++k) {
-        Channel& channel = playback.channels[k];
-        const PatternCell& cell = cells[k];
-        const bool hasNote = cellHasNote(cell);
-        // The volume column's tone portamento (Fx) slides to the note as the
-        // effect does.
-        const bool porta = cell.effect == kTonePorta || cell.effect == kTonePortaVolumeSlide ||
-                           cell.volume >= kVolumeColumnTonePorta;
-        if (!porta) {
-            if (cell.instrument != 0) channel.instrument = uint8_t(cell.instrument - 1);
-            if (hasNote) channel.note = uint8_t(cell.note - 1);
-        }
-        const ChannelSound sound = lookUpSound(song, playback.finetunes, channel);
-        const RowStartState before{channel.volume, channel.period, channel.pan};
-        if (channel.lastEffect == kTremolo && cell.effect != kTremolo) {
-            channel.volume += channel.volumeOffset;
-        }
-        channel.lastEffect = cell.effect;
-        channel.volumeOffset = 0;
-        channel.updateFlags = 0;
-        if (hasNote) {
-            channel.realNote = uint8_t(cell.note + sound.sample->relativeNote - 1);
-            channel.notePeriod = notePeriodOf(song, channel.realNote, *sound.finetune);
-            if (!porta) channel.period = channel.notePeriod;
-            channel.updateFlags = kUpdateStart;
-        }
-        channel.periodOffset = 0;
-        channel.updateFlags |= kUpdateFrequency | kUpdateVolume;
-        if (cell.instrument != 0) resetInstrument(channel, *sound.sample);
-        if (cell.volume != 0) applyVolumeColumn(channel, cell.volume);
-        if (cell.note == kNoteKeyOff || cell.effect == kKeyOff) channel.keyOff = 1;
-        const Instrument& instrument = *sound.instrument;
-        stepVolumeEnvelope(channel, instrument);
-        // Without a volume envelope a key off silences the note at once.
-        if (!(instrument.volumeEnvelope.type & kEnvelopeOn) && channel.keyOff) channel.volumeEnvelope.value = 0;
-        stepPanningEnvelope(channel, instrument);
-        stepFadeout(channel, instrument);
-        effectFirstTick({channel, cell, sound, song, playback}, before);
-        applyAutoVibrato(channel, instrument);
-        updateVoice(channel, *sound.sample, song, playback);
-    }
-}
-
-void processTick(const Song& song, Playback& playback) {
-    const PatternCell* cells = rowCells(song, playback.readPattern, playback.readRow);
-    const int32_t channelCount = std::clamp<int32_t>(song.channelCount, 0, kMaxChannels);
-    for (int32_t k = 0; k < channelCount; ++k) {
-        Channel& channel = playback.channels[k];
-        const PatternCell& cell = cells[k];
-        const ChannelSound sound = lookUpSound(song, playback.finetunes, channel);
-        const Instrument& instrument = *sound.instrument;
-        channel.volumeOffset = 0;
-        channel.periodOffset = 0;
-        channel.updateFlags = 0;
-        stepVolumeEnvelope(channel, instrument);
-        stepPanningEnvelope(channel, instrument);
-        stepFadeout(channel, instrument);
-        volumeColumnLaterTick(channel, cell.volume);
-        effectLaterTick({channel, cell, sound, song, playback});
-        applyAutoVibrato(channel, instrument);
-        updateVoice(channel, *sound.sample, song, playback);
     }
 }
 

@@ -46,10 +46,6 @@ extern Playback playback;
 
 // Clears the first channelCount channels; channel k gets voice slot k.
 void resetChannels(const Song& song, Playback& playback);
-// The first tick of the current row, all channels.
-void processRow(const Song& song, Playback& playback);
-// Any later tick of the row the first tick read, all channels.
-void processTick(const Song& song, Playback& playback);
 
 void applyAutoVibrato(Channel& channel, const Instrument& instrument);
 
